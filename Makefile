@@ -1,0 +1,34 @@
+# The two commands of the project: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+.PHONY: all setup build native windows tsan test test-native test-tsan test-windows run bench clean
+
+all: build
+
+setup:
+	@bash scripts/setup
+
+native:
+	cmake --preset native >/dev/null
+	cmake --build build/native -j $(JOBS)
+
+tsan:
+	cmake --preset native-tsan >/dev/null
+	cmake --build build/native-tsan -j $(JOBS)
+
+windows:
+	cmake --preset windows >/dev/null
+	cmake --build build/windows -j $(JOBS)
+
+build: native windows
+
+test: setup
+	@bash scripts/test-all
+
+run: setup windows
+	@bash scripts/run-explorer
+
+bench: setup
+	@bash scripts/bench
+
+clean:
+	rm -rf build
