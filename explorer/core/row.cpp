@@ -1,0 +1,25 @@
+// Counting and colouring of one image row.
+#include "explorer/core/row.h"
+
+#include "explorer/core/color_context.h"
+#include "explorer/core/view.h"
+
+void countRow(const MandelbrotView &view, CountFunction countFunction, int row, int width, int *counts) {
+    const double ci = view.yMap(static_cast<double>(row));
+    const int limit = view.maxIterations;
+    for (int column = 0; column < width; ++column) {
+        const double cr = view.xMap(static_cast<double>(column));
+        counts[column] = countFunction(&counts[column], cr, ci, limit);
+    }
+}
+
+void colorRow(const ColorContext &colors, int width, const int *counts, std::uint32_t *pixels) {
+    for (int column = 0; column < width; ++column)
+        pixels[column] = colors.pixelColor(counts[column]);
+}
+
+void computeRow(const MandelbrotView &view, const ColorContext &colors, CountFunction countFunction, int row,
+                int width, int *counts, std::uint32_t *pixels) {
+    countRow(view, countFunction, row, width, counts);
+    colorRow(colors, width, counts, pixels);
+}

@@ -1,0 +1,93 @@
+// Changes of the view parameters and the pixel maps that follow them.
+#include "explorer/core/view.h"
+
+#include <algorithm>
+
+#include "explorer/core/color_scale.h"
+#include "explorer/core/palette.h"
+
+bool MandelbrotView::setRegion(double newXMin, double newXMax, double newYMin, double newYMax) {
+    // Negated so that NaN bounds are rejected.
+    if (!(newXMin < newXMax && newYMin < newYMax))
+        return false;
+    xMin = std::max(newXMin, homeRegion.xMin);
+    xMax = std::min(newXMax, homeRegion.xMax);
+    yMin = std::max(newYMin, homeRegion.yMin);
+    yMax = std::min(newYMax, homeRegion.yMax);
+    updateMapping();
+    return true;
+}
+
+void MandelbrotView::updateMapping(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    updateMapping();
+}
+
+void MandelbrotView::updateMapping() {
+    xMap.set(0.0, static_cast<double>(width_), xMin, xMax);
+    yMap.set(static_cast<double>(height_), 0.0, yMin, yMax);
+}
+
+void MandelbrotView::reset() {
+    maxIterations = kInitialMaxIterations;
+    colorMode = kInitialColorMode;
+    centerColor = 0;
+    paletteIndex = 0;
+    doGray = false;
+    home();
+}
+
+void MandelbrotView::home() {
+    setRegion(homeRegion);
+}
+
+double MandelbrotView::colorModeValue(int count) const {
+    return ::colorModeValue(count, maxIterations, colorMode);
+}
+
+void MandelbrotView::setMaxIterations(std::int64_t value) {
+    maxIterations = static_cast<int>(std::clamp<std::int64_t>(value, 0, kMaxIterationsCap));
+}
+
+void MandelbrotView::increaseIterations(IterationStep step) {
+    std::int64_t value = maxIterations;
+    switch (step) {
+    case IterationStep::factor: value *= 2; break;
+    case IterationStep::fine: value += 1; break;
+    case IterationStep::coarse: value += 32; break;
+    }
+    setMaxIterations(value);
+}
+
+void MandelbrotView::decreaseIterations(IterationStep step) {
+    std::int64_t value = maxIterations;
+    switch (step) {
+    case IterationStep::factor: value >>= 1; break;
+    case IterationStep::fine: value -= 1; break;
+    case IterationStep::coarse: value -= 32; break;
+    }
+    setMaxIterations(std::max<std::int64_t>(value, kMinIterationsAfterDecrease));
+}
+
+void MandelbrotView::nextCenterColor() {
+    centerColor = (centerColor % kCenterColorCount + 1) % kCenterColorCount;
+}
+
+void MandelbrotView::previousCenterColor() {
+    std::uint64_t current = centerColor % kCenterColorCount;
+    centerColor = current == 0 ? kCenterColorCount - 1 : current - 1;
+}
+
+void MandelbrotView::nextPalette() {
+    paletteIndex = (paletteIndex % kPaletteCount + 1) % kPaletteCount;
+}
+
+void MandelbrotView::previousPalette() {
+    std::uint64_t current = paletteIndex % kPaletteCount;
+    paletteIndex = current == 0 ? kPaletteCount - 1 : current - 1;
+}
+
+void MandelbrotView::nextColorMode() {
+    colorMode = static_cast<int>((static_cast<std::int64_t>(colorMode) + 1) % kColorModeCount);
+}
