@@ -1,0 +1,16 @@
+// The library's millisecond clock: the high-resolution counter in
+// milliseconds, cut to 32 bits. Time limits and the renderer's time display
+// take differences of two readings in 32-bit arithmetic, which stay right
+// across the wrap of the 32-bit value.
+#pragma once
+
+#include <cstdint>
+
+namespace orvel {
+
+std::int32_t currentMilliseconds();
+
+// Milliseconds from startMs to now, for time limits.
+std::uint32_t millisecondsSince(std::int32_t startMs);
+
+}  // namespace orvel

@@ -1,0 +1,41 @@
+// XmlWithAttributes: the node kinds that carry an attribute list.
+//
+// Attributes keep their insertion order (the writer reproduces it) and their
+// names are unique without regard to case: setting "XMIN" on an element that
+// has "xMin" replaces the value and keeps the first spelling and position.
+#pragma once
+
+#include "orvel/containers/array.h"
+#include "orvel/containers/dynamic_var.h"
+#include "orvel/xml/element.h"
+
+namespace orvel::xml {
+
+struct XmlAttribute {
+    STRING name;
+    DynamicVar value;  // always a STRING value in this library
+};
+
+class XmlWithAttributes : public Element {
+public:
+    bool checkAttribute(const STRING &name, const STRING &value) override;
+    Element *setAttributeValue(std::size_t index, const STRING &value) override;
+    Element *setStringAttribute(const STRING &name, const STRING &value) override;
+    void setAttributeName(std::size_t index, const STRING &name) override;
+    void deleteAttribute(std::size_t index) override;
+    void deleteAttribute(const STRING &name) override;
+    STRING getAttributes(GenerateMode mode) const override;
+    STRING getAttributeValue(std::size_t index) const override;
+    STRING getAttribute(const STRING &name) const override;
+    STRING getAttributeName(std::size_t index) const override;
+    std::size_t getNumAttributes() const override;
+
+    Array<XmlAttribute> attributes;
+
+protected:
+    // Index of the attribute named name (compared without regard to case),
+    // or getNumAttributes() if there is none.
+    std::size_t findAttribute(const STRING &name) const;
+};
+
+}  // namespace orvel::xml
