@@ -30,7 +30,7 @@ CallbackWindow *findWindow(HWND window)
     return nullptr;
 }
 
-CallbackWindow::CallbackWindow() : BasicWindow(kindCallbackWindow, nullptr)
+CallbackWindow::CallbackWindow(BasicWindow *owner) : BasicWindow(kindCallbackWindow, owner)
 {
     if (findReplaceMessage == 0)
         findReplaceMessage = RegisterWindowMessageA("commdlg_FindReplace");

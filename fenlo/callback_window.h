@@ -30,7 +30,8 @@ class TreeItem;
 
 class CallbackWindow : public BasicWindow, public orvel::ListEntry {
 public:
-    CallbackWindow();
+    // With an owner, the owner deletes the object (see BasicWindow).
+    explicit CallbackWindow(BasicWindow *owner = nullptr);
     ~CallbackWindow() override;
 
     // The owning window, not the list the entry is linked into.

@@ -31,7 +31,7 @@ void registerClass()
 
 }  // namespace
 
-OverlappedWindow::OverlappedWindow()
+OverlappedWindow::OverlappedWindow(BasicWindow *owner) : CallbackWindow(owner)
 {
     style = WS_VISIBLE | WS_OVERLAPPEDWINDOW;
     registerClass();

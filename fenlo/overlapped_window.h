@@ -10,7 +10,7 @@ namespace fenlo {
 class OverlappedWindow : public CallbackWindow {
 public:
     // Visible overlapped style; registers the window class on first use.
-    OverlappedWindow();
+    explicit OverlappedWindow(BasicWindow *owner = nullptr);
 
     STRING getWindowClassName() override;
 

@@ -2,11 +2,17 @@
 #include "explorer/core/row.h"
 
 #include "explorer/core/color_context.h"
+#include "explorer/core/row_kernel.h"
 #include "explorer/core/view.h"
 
 void countRow(const MandelbrotView &view, CountFunction countFunction, int row, int width, int *counts) {
     const double ci = view.yMap(static_cast<double>(row));
     const int limit = view.maxIterations;
+    if (countFunction == computeCount) {
+        // The whole row at once, with the fastest kernel: same counts, far sooner.
+        countRowWith(activeRowKernel(), view.xMap, ci, width, limit, counts);
+        return;
+    }
     for (int column = 0; column < width; ++column) {
         const double cr = view.xMap(static_cast<double>(column));
         counts[column] = countFunction(&counts[column], cr, ci, limit);

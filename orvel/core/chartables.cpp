@@ -3,6 +3,7 @@
 #include "orvel/core/chartables.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace orvel {
 

@@ -58,7 +58,10 @@ public:
     // Sets the word without touching the bytes (allocates an empty buffer
     // when there is none).
     void setCharSet(CharSet charSet);
-    // Classifies the text; see the implementation for the rules per CharSet.
+    // Classifies the text: unclassified or ASCII text by its bytes (csANSI
+    // with a byte at or above 0x80, else csASCII); UTF-8 text by decoding it
+    // (csASCII, csANSI, or csUnicode for a character Windows-1252 lacks);
+    // any other marking is returned as it is.
     CharSet testCharSet() const;
 
     // --- appending --------------------------------------------------------

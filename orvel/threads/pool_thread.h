@@ -1,6 +1,6 @@
 // A worker of the thread pool. The dispatcher hands it one item at a time
 // (assign), it calls the processor on that item, goes idle again and tells
-// the dispatcher and the pool so. In a pool without worker threads the first
+// the dispatcher and the pool's count of pending items so. In a pool without worker threads the first
 // worker object is only the slot through which the caller's thread processes
 // items (processInline).
 //
@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "orvel/os/os_threads.h"
-#include "orvel/threads/event.h"
+#include "orvel/threads/pending_items.h"
 #include "orvel/threads/thread.h"
 
 namespace orvel {
@@ -35,14 +35,14 @@ public:
     bool isIdle() const { return state.load() == stateIdle; }
 
     // Called by the dispatcher on an idle worker. When the item is done the
-    // worker sets idleEvent and wakes the dispatcher.
-    void assign(const T &newItem, P *newProcessor, Thread *newDispatcher, Event *newIdleEvent) {
+    // worker counts it off in `pending` and wakes the dispatcher.
+    void assign(const T &newItem, P *newProcessor, Thread *newDispatcher, PendingItems *newPending) {
         // All fields are written before the state says "assigned": the worker
         // reads them only after it has seen that state.
         item = newItem;
         processor = newProcessor;
         dispatcher = newDispatcher;
-        idleEvent = newIdleEvent;
+        pending = newPending;
         state.store(stateAssigned);
         wake();
     }
@@ -68,13 +68,13 @@ public:
                 // Copied before going idle: the dispatcher may reassign the
                 // fields as soon as the state is idle.
                 Thread *wakeWhenIdle = dispatcher;
-                Event *signalWhenIdle = idleEvent;
+                PendingItems *countWhenDone = pending;
                 try {
                     processor->process(item);
                 } catch (...) {
                 }
                 state.store(stateIdle);
-                signalWhenIdle->set();
+                countWhenDone->finishOne();
                 wakeWhenIdle->wake();
             }
         }
@@ -85,7 +85,7 @@ private:
     std::atomic<std::int32_t> state{stateIdle};
     Thread *dispatcher = nullptr;  // who assigned the item
     P *processor = nullptr;
-    Event *idleEvent = nullptr;  // the pool's; set whenever the worker goes idle
+    PendingItems *pending = nullptr;  // the pool's count of unfinished items
 };
 
 }  // namespace orvel

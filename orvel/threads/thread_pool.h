@@ -12,6 +12,10 @@
 //     for (int row = 0; row < height; ++row) pool.process(row);
 //     pool.waitForIdle();
 //     pool.shutdown();
+//
+// Nobody polls: the dispatcher sleeps until an item is queued or a worker
+// goes idle, the workers until they are given an item, and waitForIdle until
+// the last queued item is done.
 #pragma once
 
 #include <atomic>
@@ -21,7 +25,7 @@
 #include "orvel/core/exceptions.h"
 #include "orvel/core/string.h"
 #include "orvel/os/os_threads.h"
-#include "orvel/threads/event.h"
+#include "orvel/threads/pending_items.h"
 #include "orvel/threads/pool_thread.h"
 #include "orvel/threads/thread.h"
 #include "orvel/threads/work_queue.h"
@@ -63,27 +67,17 @@ public:
                 const T item = pool->queue.pop(&holdingItem);
                 if (isTerminateRequested() || !handOver(item)) break;
             }
-            letGoOfItem();
+            holdingItem.store(false);
         }
 
     private:
-        // The worker may already have finished the item and set the idle
-        // event before the flag is cleared here; a waiter woken by that
-        // signal still saw the flag set. So the change of the flag is
-        // signalled too, or that waiter would sleep for ever.
-        void letGoOfItem() {
-            holdingItem.store(false);
-            pool->idleEvent.set();
-        }
-
         // Gives item to the first idle worker, waiting for one if all are
         // busy; false if the pool stops meanwhile (the item is dropped).
         bool handOver(const T &item) {
             for (;;) {
                 if (W *worker = pool->findIdleWorker()) {
-                    worker->assign(item, processor, this, &pool->idleEvent);
-                    // Only now: the worker's state already shows the item.
-                    letGoOfItem();
+                    worker->assign(item, processor, this, &pool->pending);
+                    holdingItem.store(false);
                     return true;
                 }
                 if (isTerminateRequested()) return false;
@@ -124,6 +118,7 @@ public:
     void start() {
         if (!inlineMode && !dispatcher.isRunning()) {
             queue.clear();
+            pending.forget();  // no thread of this pool runs now
             for (std::size_t i = 0; i < threadCount; ++i) threads[i].start(name);
             dispatcher.start("PoolDispatcher");
         }
@@ -134,18 +129,22 @@ public:
     // ThreadPoolError before start and after shutdown.
     void process(const T &item) {
         if (notStarted.load()) throw ThreadPoolError();
-        if (inlineMode)
+        if (inlineMode) {
             threads[0].processInline(item, processor);
-        else
+            return;
+        }
+        pending.add();
+        try {
             queue.push(item);
+        } catch (...) {
+            pending.finishOne();
+            throw;
+        }
     }
 
-    // Returns when every queued item has been processed: the queue is empty,
-    // the dispatcher holds no item and no worker is busy. Sleeps on an event
-    // that is set whenever one of these may have become true.
-    void waitForIdle() {
-        while (!isIdle()) idleEvent.wait(os::infiniteWait);
-    }
+    // Returns when every queued item has been processed, that is when each
+    // process call on a worker has returned.
+    void waitForIdle() { pending.waitUntilNone(); }
 
     // Waits for idleness, stops all threads and empties the queue. Items can
     // be queued again only after another start. A second call returns at once.
@@ -162,22 +161,11 @@ public:
     // For tests and diagnostics.
     std::size_t size() const { return threadCount; }
     bool isInline() const { return inlineMode; }
+    std::size_t pendingItems() const { return pending.size(); }
     const W &worker(std::size_t index) const { return threads[index]; }
     const PoolDispatcher &getDispatcher() const { return dispatcher; }
 
 private:
-    // Checked in the order in which an item travels: queue, dispatcher,
-    // worker. An item can only move forward, so once a stage is seen empty
-    // the item cannot reappear in it unseen.
-    bool isIdle() {
-        if (!queue.isEmpty()) return false;
-        if (dispatcher.isHoldingItem()) return false;
-        for (std::size_t i = 0; i < threadCount; ++i) {
-            if (!threads[i].isIdle()) return false;
-        }
-        return true;
-    }
-
     W *findIdleWorker() {
         for (std::size_t i = 0; i < threadCount; ++i) {
             if (threads[i].isIdle()) return &threads[i];
@@ -193,7 +181,7 @@ private:
     std::size_t threadCount;
     std::unique_ptr<W[]> threads;
     WorkQueue<T> queue;
-    Event idleEvent;  // set by each worker that goes idle and when the dispatcher lets go of an item
+    PendingItems pending;  // queued items whose processing has not returned yet
 };
 
 }  // namespace orvel

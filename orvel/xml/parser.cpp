@@ -22,6 +22,12 @@ bool isNameDelimiter(char c) {
     return isCSpace(c) || (c != 0 && std::strchr("?=&<>\"'/", c) != nullptr);
 }
 
+// Tags without a colon have the same (empty) namespace prefix; this spares
+// building the prefixes for nearly every element.
+bool hasPrefix(const STRING &tag) {
+    return std::strchr(tag.c_str(), ':') != nullptr;
+}
+
 // A piece cut from text, read the same way as text.
 STRING withCharSetOf(STRING piece, const STRING &text) {
     if (!piece.isEmpty() && text.getCharSet() == csUTF8)
@@ -135,6 +141,8 @@ STRING Parser::readText() {
         if (c != 0)
             collected += c;
     }
+    if (collected.empty())
+        return STRING();
     STRING text(collected.c_str());
     markUtf8(text);
     return decodeEntities(text);
@@ -198,6 +206,8 @@ STRING Parser::readName() {
             collected += c;
         c = getNextChar();
     }
+    if (collected.empty())
+        return STRING();
     STRING name(collected.c_str());
     markUtf8(name);
     return pooled(name);
@@ -254,9 +264,11 @@ bool Parser::readElement(XmlContainer *container, const STRING &tag, bool keepBl
             return true;  // a handed-back element that is never read is dropped
         const STRING elementTag = element->getTag();
         XmlContainer *target = container;
-        const STRING prefix = element->getNamespacePrefix();
-        if (prefix.compare(container->getNamespacePrefix()) != 0)
-            target = container->findAncestorByPrefix(prefix);
+        if (hasPrefix(elementTag) || hasPrefix(container->getTag())) {
+            const STRING prefix = element->getNamespacePrefix();
+            if (prefix.compare(container->getNamespacePrefix()) != 0)
+                target = container->findAncestorByPrefix(prefix);
+        }
         if (target != nullptr && !target->checkChild(element.get())) {
             error("<" + elementTag + "> is not allowed within <" + container->getTag() + ">");
             XmlContainer *parent = container->parent;

@@ -12,7 +12,7 @@ namespace fenlo_test {
 
 class RecordingWindow : public fenlo::OverlappedWindow {
 public:
-    RecordingWindow() = default;
+    explicit RecordingWindow(fenlo::BasicWindow *owner = nullptr) : OverlappedWindow(owner) {}
     ~RecordingWindow() override;
 
     // When set, handlers that return a status return this one instead of

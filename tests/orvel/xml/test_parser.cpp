@@ -72,7 +72,7 @@ const ParseCase parseCases[] = {
     {"BrokenEntityKept", "<a>&amp y</a>", "a(\"&amp y\")", {"1.9: Invalid entity &amp "}},
     {"OpenEntityAtEndOfTextKept", "<a>x &amp</a>", "a(\"x &amp\")", {"1.9: Invalid entity &amp"}},
     {"NumericReference", "<a>&#65;&#+66;&#067;</a>", "a(\"ABC\")", {}},
-    {"BlankInsideNumericReferenceBreaksIt", "<a>&# 66;</a>", "a(\"&# 66;\")", {"1.11: Invalid entity &# "}},
+    {"BlankInsideNumericReferenceBreaksIt", "<a>&# 66;</a>", "a(\"&# 66;\")", {"1.9: Invalid entity &# "}},
     {"NegativeNumericReference", "<a>&#-28;</a>", "a(\"\xE4\")", {}},
     {"ZeroReferenceAddsNothing", "<a>x&#0;y</a>", "a(\"xy\")", {}},
     {"Comment", "<!-- c --><r/>", "!--' c ',r()", {}},
@@ -192,7 +192,9 @@ TEST(Parser, EqualNamesShareOneBuffer) {
 }
 
 TEST(Parser, NestingDeeperThanTheLimitStaysWithinIt) {
-    const std::size_t count = 1000000;
+    // Far deeper than any stack could hold with one recursion level per
+    // element (a level takes a few hundred bytes, more with sanitizers).
+    const std::size_t count = 200000;
     std::string input;
     input.reserve(count * 3 + 16);
     for (std::size_t i = 0; i < count; ++i)

@@ -1,0 +1,71 @@
+// The kernel for SSE2, which every x86-64 processor has: two doubles per vector.
+//
+// Each kernel file supplies the row counter with the same small set of vector
+// operations ("Ops"): arithmetic on Real (the vector of doubles), the lane mask
+// Mask of the lanes still active, Count (the lanes' iteration counts as 64-bit
+// integers), and conversions of masks and comparisons to plain lane bits
+// (bit i = lane i) for the checks between groups of steps.
+#include <cstdint>
+#include <emmintrin.h>
+
+#include "explorer/core/linear_map.h"
+#include "explorer/core/row_kernel_entries.h"
+
+#if APFEL_X86_KERNELS
+
+#include "explorer/core/simd_row_counter.h"
+
+namespace row_kernel_detail {
+namespace {
+
+struct Sse2Ops {
+    static constexpr int lanes = 2;
+    using Real = __m128d;
+    using Mask = __m128d; // all ones in an active lane
+    using Count = __m128i;
+
+    static Real load(const double *p) { return _mm_loadu_pd(p); }
+    static void store(double *p, Real v) { _mm_storeu_pd(p, v); }
+    static Real splat(double v) { return _mm_set1_pd(v); }
+    static Real iota() { return _mm_set_pd(1.0, 0.0); }
+    static Real add(Real a, Real b) { return _mm_add_pd(a, b); }
+    static Real sub(Real a, Real b) { return _mm_sub_pd(a, b); }
+    static Real mul(Real a, Real b) { return _mm_mul_pd(a, b); }
+
+    static Count loadCount(const std::int64_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+    static void storeCount(std::int64_t *p, Count c) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), c); }
+    static Count splatCount(std::int64_t v) { return _mm_set1_epi64x(v); }
+    static Count addCounts(Count a, Count b) { return _mm_add_epi64(a, b); }
+
+    static Mask maskFromBits(unsigned bits) {
+        return _mm_castsi128_pd(_mm_set_epi64x(bits & 2u ? -1 : 0, bits & 1u ? -1 : 0));
+    }
+    static unsigned bits(Mask m) { return static_cast<unsigned>(_mm_movemask_pd(m)); }
+    // cmple is an ordered comparison: false for NaN, which therefore escapes.
+    static Mask stillBounded(Mask active, Real t, Real four) { return _mm_and_pd(active, _mm_cmple_pd(t, four)); }
+    // An active lane's mask is -1 as an integer.
+    static Count countActive(Count c, Mask active, Count) { return _mm_sub_epi64(c, _mm_castpd_si128(active)); }
+    // SSE2 has no 64-bit comparison; the checks run once per group only.
+    static unsigned atLeast(Count c, Count limit) {
+        alignas(16) std::int64_t cs[2], ls[2];
+        _mm_store_si128(reinterpret_cast<__m128i *>(cs), c);
+        _mm_store_si128(reinterpret_cast<__m128i *>(ls), limit);
+        return (cs[0] >= ls[0] ? 1u : 0u) | (cs[1] >= ls[1] ? 2u : 0u);
+    }
+    static unsigned sameBits(Real a, Real b) {
+        // Equal 32-bit halves, then both halves of a lane.
+        const unsigned halves = static_cast<unsigned>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castpd_si128(a), _mm_castpd_si128(b)))));
+        return ((halves & 3u) == 3u ? 1u : 0u) | ((halves & 12u) == 12u ? 2u : 0u);
+    }
+};
+
+} // namespace
+
+void countRowSse2(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts) {
+    RowCounter<Sse2Ops, 4, 8, 16>(xMap, ci, width, maxIterations, counts).run();
+}
+
+} // namespace row_kernel_detail
+
+#endif

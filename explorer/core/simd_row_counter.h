@@ -1,0 +1,322 @@
+// The row counter behind the SSE2, AVX2 and AVX-512 kernels and, with one-lane
+// "vectors", the portable scalar one. Only the kernel files include it, each
+// after switching the compiler to its instruction set and with its own Ops (the
+// handful of vector operations the counter needs, see row_kernel_sse2.cpp).
+//
+// A row is counted in two stages:
+// 1. Sweep: vectors of adjacent pixels run a few iterations together. Most
+//    pixels outside the set escape here and their counts are stored directly.
+//    The sweep runs segment by segment, only when the next stage needs work.
+// 2. Lanes: the pixels still bounded after the sweep ("survivors") are handed
+//    to a fixed set of lanes, kVectors vectors of them, run side by side so that
+//    the multiplications of one vector hide the latency of the others. Every
+//    kGroup iterations the lanes are checked; a finished lane stores its count
+//    and takes the next survivor, so no lane idles while others run long.
+//
+// Exactness. Each lane performs the plain loop's IEEE operations in the plain
+// loop's order (2x is computed as x + x, which is the same number; the build
+// forbids contraction into fused multiply-adds and reassociation). Before each
+// step a lane tests xx + yy <= 4 and stays active only while every test so far
+// has passed (a NaN fails, as in the plain loop); its count grows only while it
+// is active. So a lane that stopped holds exactly the plain loop's count, even
+// though its z keeps changing until the next check. A lane still active after
+// maxIterations or more steps passed every test the plain loop makes: its count
+// is maxIterations.
+//
+// Cycle detection (Brent's method). Each lane keeps a saved point of its orbit,
+// renewed at doubling intervals. If z comes back to the saved point bit for bit,
+// the orbit repeats for ever from there, and every point of the cycle has passed
+// the test already: the pixel can never escape, its count is maxIterations. Only
+// bitwise equality is used, never a tolerance.
+#pragma once
+
+#include <cstdint>
+
+#include "explorer/core/linear_map.h"
+
+namespace row_kernel_detail {
+#ifdef APFEL_KERNEL_STATS
+inline long long statGroups, statSweepSteps, statSurvivors, statCycles, statRenewals, statSlotsLive;
+#define KSTAT(x) (x)
+#else
+#define KSTAT(x) ((void)0)
+#endif
+
+template <class Ops, int kVectors, int kGroup, int kSweep>
+class RowCounter {
+    using Real = typename Ops::Real;
+    using Mask = typename Ops::Mask;
+    using Count = typename Ops::Count;
+    static constexpr int kLanes = Ops::lanes;
+    static constexpr int kSlots = kVectors * kLanes;
+    // Columns swept at a time, whole sweeps of all lanes: bounds the survivor
+    // buffer, so the counter lives on the stack whatever the width.
+    static constexpr int kSegment = 256 / kSlots * kSlots;
+    static constexpr unsigned kAllLanes = (1u << kLanes) - 1;
+    // First interval between saved points; it doubles after each renewal.
+    static constexpr std::int64_t kFirstCheckInterval = 2 * kGroup;
+
+    static_assert(kSweep % 4 == 0, "the sweep checks every four steps");
+
+public:
+    // Requires width > 0 and maxIterations > 0.
+    RowCounter(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts)
+        : xMap_(xMap), ci_(ci), width_(width), maxIterations_(maxIterations), counts_(counts) {}
+
+    void run() {
+        for (int slot = 0; slot < kSlots; ++slot)
+            fillSlot(slot);
+        while (anyLive())
+            runGroup();
+    }
+
+private:
+    // One step of the plain loop for every lane of a vector.
+    [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Mask &active,
+                                                   Count &count, Real cr, Real ci, Real four, Count one) {
+        active = Ops::stillBounded(active, Ops::add(xx, yy), four);
+        count = Ops::countActive(count, active, one);
+        Real nextX = Ops::add(Ops::sub(xx, yy), cr);
+        Real nextY = Ops::add(Ops::mul(Ops::add(x, x), y), ci);
+        x = nextX;
+        y = nextY;
+        xx = Ops::mul(x, x);
+        yy = Ops::mul(y, y);
+    }
+
+    double mapColumn(int column) const { return xMap_.map(static_cast<double>(column)); }
+
+    bool anyLive() const {
+        unsigned live = 0;
+        for (int v = 0; v < kVectors; ++v)
+            live |= live_[v];
+        return live != 0;
+    }
+
+    // kGroup steps of every lane, then the check of each lane.
+    void runGroup() {
+        const Real four = Ops::splat(4.0);
+        const Real ci = Ops::splat(ci_);
+        const Count one = Ops::splatCount(1);
+        Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors];
+        Mask active[kVectors];
+        Count count[kVectors];
+#pragma GCC unroll 8
+        for (int v = 0; v < kVectors; ++v) {
+            const int base = v * kLanes;
+            x[v] = Ops::load(x_ + base);
+            y[v] = Ops::load(y_ + base);
+            xx[v] = Ops::load(xx_ + base);
+            yy[v] = Ops::load(yy_ + base);
+            cr[v] = Ops::load(cr_ + base);
+            active[v] = Ops::maskFromBits(active_[v]);
+            count[v] = Ops::loadCount(count_ + base);
+        }
+        KSTAT(++statGroups);
+        for (int g = 0; g < kGroup; ++g) {
+#pragma GCC unroll 8
+            for (int v = 0; v < kVectors; ++v)
+                step(x[v], y[v], xx[v], yy[v], active[v], count[v], cr[v], ci, four, one);
+        }
+        const Count limit = Ops::splatCount(maxIterations_);
+        const Count groupLength = Ops::splatCount(kGroup);
+        for (int v = 0; v < kVectors; ++v) {
+            const int base = v * kLanes;
+            // A lane is still active if it was counted in every step of the
+            // group. Reading this from the counts rather than from the masks
+            // keeps the masks local to the loop, which lets the compiler hold
+            // them in mask registers.
+            const unsigned act =
+                Ops::atLeast(count[v], Ops::addCounts(Ops::loadCount(count_ + base), groupLength)) & live_[v];
+            const unsigned cycled =
+                Ops::sameBits(x[v], Ops::load(savedX_ + base)) & Ops::sameBits(y[v], Ops::load(savedY_ + base));
+            const unsigned done = (~act | Ops::atLeast(count[v], limit) | cycled) & live_[v];
+            const unsigned due = Ops::atLeast(count[v], Ops::loadCount(nextCheck_ + base)) & act & live_[v] & ~done;
+            Ops::store(x_ + base, x[v]);
+            Ops::store(y_ + base, y[v]);
+            Ops::store(xx_ + base, xx[v]);
+            Ops::store(yy_ + base, yy[v]);
+            Ops::storeCount(count_ + base, count[v]);
+            active_[v] = act;
+            KSTAT(statSlotsLive += __builtin_popcount(live_[v]));
+            KSTAT(statCycles += __builtin_popcount(cycled & act & live_[v]));
+            KSTAT(statRenewals += __builtin_popcount(due));
+            for (unsigned bits = due; bits != 0; bits &= bits - 1)
+                renewSavedPoint(base + lowestLane(bits));
+            for (unsigned bits = done; bits != 0; bits &= bits - 1) {
+                const int slot = base + lowestLane(bits);
+                finishSlot(slot, (act >> (slot - base)) & 1u);
+                fillSlot(slot);
+            }
+        }
+    }
+
+    static int lowestLane(unsigned bits) { return __builtin_ctz(bits); }
+
+    void renewSavedPoint(int slot) {
+        savedX_[slot] = x_[slot];
+        savedY_[slot] = y_[slot];
+        interval_[slot] *= 2;
+        nextCheck_[slot] = count_[slot] + interval_[slot];
+    }
+
+    // A lane still active at its check either cycled or used up the limit.
+    void finishSlot(int slot, bool stillActive) {
+        const std::int64_t count = count_[slot];
+        counts_[column_[slot]] =
+            stillActive || count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
+    }
+
+    // Loads the next survivor into the slot, or makes it idle (a zero orbit at
+    // c = 0, which stays zero and costs nothing) when the row has none left.
+    bool fillSlot(int slot) {
+        const int v = slot / kLanes;
+        const unsigned bit = 1u << (slot % kLanes);
+        if (!nextSurvivor()) {
+            x_[slot] = y_[slot] = xx_[slot] = yy_[slot] = cr_[slot] = 0.0;
+            savedX_[slot] = savedY_[slot] = 0.0;
+            count_[slot] = 0;
+            nextCheck_[slot] = 0;
+            live_[v] &= ~bit;
+            active_[v] &= ~bit;
+            return false;
+        }
+        const int index = survivorNext_++;
+        const double x = survivorX_[index];
+        const double y = survivorY_[index];
+        column_[slot] = survivorColumn_[index];
+        x_[slot] = x;
+        y_[slot] = y;
+        // The same products the vector loop formed after the last sweep step.
+        xx_[slot] = x * x;
+        yy_[slot] = y * y;
+        cr_[slot] = mapColumn(survivorColumn_[index]);
+        count_[slot] = survivorCount_[index];
+        savedX_[slot] = x;
+        savedY_[slot] = y;
+        interval_[slot] = kFirstCheckInterval;
+        nextCheck_[slot] = survivorCount_[index] + kFirstCheckInterval;
+        live_[v] |= bit;
+        active_[v] |= bit;
+        return true;
+    }
+
+    bool nextSurvivor() {
+        while (survivorNext_ == survivorEnd_) {
+            if (nextSegment_ >= width_)
+                return false;
+            const int end = width_ - nextSegment_ > kSegment ? nextSegment_ + kSegment : width_;
+            sweep(nextSegment_, end);
+            nextSegment_ = end;
+        }
+        return true;
+    }
+
+    // Runs columns begin..end-1 for up to kSweep steps (fewer if every lane has
+    // escaped), stores the counts of the pixels that are finished and collects
+    // the others as survivors.
+    void sweep(int begin, int end) {
+        survivorNext_ = survivorEnd_ = 0;
+        const Real four = Ops::splat(4.0);
+        const Real ci = Ops::splat(ci_);
+        const Count one = Ops::splatCount(1);
+        const Real srcMin = Ops::splat(xMap_.srcMin);
+        const Real factor = Ops::splat(xMap_.factor);
+        const Real dstMin = Ops::splat(xMap_.dstMin);
+        for (int first = begin; first < end; first += kSlots) {
+            Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors];
+            Mask active[kVectors];
+            Count count[kVectors];
+#pragma GCC unroll 8
+            for (int v = 0; v < kVectors; ++v) {
+                const int base = first + v * kLanes;
+                // xMap of each column, in LinearMap::map's order.
+                const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
+                cr[v] = Ops::add(Ops::mul(Ops::sub(columns, srcMin), factor), dstMin);
+                const int inRange = end - base;
+                active[v] = Ops::maskFromBits(inRange >= kLanes ? kAllLanes
+                                              : inRange > 0     ? (1u << inRange) - 1
+                                                                : 0u);
+                x[v] = y[v] = xx[v] = yy[v] = Ops::splat(0.0);
+                count[v] = Ops::splatCount(0);
+            }
+            // As in runGroup, the lanes still active are those counted in every
+            // step so far.
+            int steps = 0;
+            while (steps < kSweep) {
+                KSTAT(statSweepSteps += 4);
+                for (int s = 0; s < 4; ++s) {
+#pragma GCC unroll 8
+                    for (int v = 0; v < kVectors; ++v)
+                        step(x[v], y[v], xx[v], yy[v], active[v], count[v], cr[v], ci, four, one);
+                }
+                steps += 4;
+                const Count all = Ops::splatCount(steps);
+                unsigned any = 0;
+                for (int v = 0; v < kVectors; ++v)
+                    any |= Ops::atLeast(count[v], all);
+                if (any == 0)
+                    break;
+            }
+            double sweptX[kSlots], sweptY[kSlots];
+            std::int64_t sweptCount[kSlots];
+            unsigned stillActive[kVectors];
+            const Count all = Ops::splatCount(steps);
+            for (int v = 0; v < kVectors; ++v) {
+                Ops::store(sweptX + v * kLanes, x[v]);
+                Ops::store(sweptY + v * kLanes, y[v]);
+                Ops::storeCount(sweptCount + v * kLanes, count[v]);
+                stillActive[v] = Ops::atLeast(count[v], all);
+            }
+            const int lanesInRange = end - first < kSlots ? end - first : kSlots;
+            for (int lane = 0; lane < lanesInRange; ++lane) {
+                const std::int64_t n = sweptCount[lane];
+                const bool bounded = (stillActive[lane / kLanes] >> (lane % kLanes)) & 1u;
+                if (n >= maxIterations_) {
+                    counts_[first + lane] = maxIterations_;
+                } else if (!bounded) {
+                    counts_[first + lane] = static_cast<int>(n);
+                } else {
+                    survivorColumn_[survivorEnd_] = first + lane;
+                    survivorX_[survivorEnd_] = sweptX[lane];
+                    survivorY_[survivorEnd_] = sweptY[lane];
+                    survivorCount_[survivorEnd_] = n;
+                    ++survivorEnd_;
+                    KSTAT(++statSurvivors);
+                }
+            }
+        }
+    }
+
+    const LinearMap xMap_;
+    const double ci_;
+    const int width_;
+    const int maxIterations_;
+    int *const counts_;
+
+    // Lane state, slot = vector * kLanes + lane.
+    alignas(64) double x_[kSlots];
+    alignas(64) double y_[kSlots];
+    alignas(64) double xx_[kSlots];
+    alignas(64) double yy_[kSlots];
+    alignas(64) double cr_[kSlots];
+    alignas(64) double savedX_[kSlots];
+    alignas(64) double savedY_[kSlots];
+    alignas(64) std::int64_t count_[kSlots];
+    alignas(64) std::int64_t nextCheck_[kSlots];
+    std::int64_t interval_[kSlots];
+    int column_[kSlots];
+    unsigned live_[kVectors] = {};   // lanes holding a pixel
+    unsigned active_[kVectors] = {}; // lanes whose every test passed so far
+
+    // Survivors of the last sweep, taken from survivorNext_ up to survivorEnd_.
+    int survivorColumn_[kSegment];
+    double survivorX_[kSegment];
+    double survivorY_[kSegment];
+    std::int64_t survivorCount_[kSegment];
+    int survivorNext_ = 0;
+    int survivorEnd_ = 0;
+    int nextSegment_ = 0;
+};
+
+} // namespace row_kernel_detail

@@ -1,0 +1,65 @@
+// Loading a view: finding "area" and applying its attributes in file order.
+#include "explorer/viewfile/view_load.h"
+
+#include <memory>
+
+#include "explorer/core/palette.h"
+#include "explorer/viewfile/view_file_format.h"
+#include "orvel/core/numbers.h"
+#include "orvel/xml/parser.h"
+
+using orvel::STRING;
+using orvel::xml::Element;
+
+namespace {
+
+// The "area" element: a direct child of the root wins over any deeper one.
+const Element *findArea(const orvel::xml::Document &document) {
+    const Element *root = document.getRoot();
+    if (root == nullptr)
+        return nullptr;
+    if (const Element *area = root->getElement(STRING(kViewAreaTag)))
+        return area;
+    for (std::size_t i = 0; i < root->getNumObjects(); ++i) {
+        if (const Element *area = root->getElement(i)->findElement(STRING(kViewAreaTag)))
+            return area;
+    }
+    return nullptr;
+}
+
+bool readDocument(MandelbrotView &view, orvel::xml::Parser &parser) {
+    std::unique_ptr<orvel::xml::Document> document(parser.readFile(false));
+    return applyViewDocument(view, *document);
+}
+
+}  // namespace
+
+bool applyViewDocument(MandelbrotView &view, const orvel::xml::Document &document) {
+    const Element *area = findArea(document);
+    if (area == nullptr)
+        return false;
+    auto attribute = [area](const char *name) { return area->getAttribute(STRING(name)); };
+
+    double xMin = orvel::getDoubleValue(attribute(kAttributeXMin));
+    double xMax = orvel::getDoubleValue(attribute(kAttributeXMax));
+    double yMin = orvel::getDoubleValue(attribute(kAttributeYMin));
+    double yMax = orvel::getDoubleValue(attribute(kAttributeYMax));
+    view.setMaxIterations(orvel::getIntegerValue(attribute(kAttributeMaxIterations)));
+    view.paletteIndex = orvel::getUnsignedValue(attribute(kAttributePaletteIndex)) % kPaletteCount;
+    view.colorMode = orvel::getIntegerValue(attribute(kAttributeColorMode));
+    view.doGray = orvel::getBoolValue(attribute(kAttributeDoGray));
+    view.centerColor = orvel::getUnsignedValue(attribute(kAttributeCenterColor)) % kCenterColorCount;
+    return view.setRegion(xMin, xMax, yMin, yMax);
+}
+
+bool loadViewFile(MandelbrotView &view, const STRING &fileName) {
+    STRING name = fileName;
+    name.stripQuotes();
+    orvel::xml::Parser parser(name);
+    return readDocument(view, parser);
+}
+
+bool loadViewStream(MandelbrotView &view, std::istream &stream) {
+    orvel::xml::Parser parser(stream);
+    return readDocument(view, parser);
+}
