@@ -1,6 +1,6 @@
 # The two commands of the project: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-.PHONY: all setup build native windows tsan test test-native test-tsan test-windows run bench clean
+.PHONY: all setup build native windows tsan test test-native test-tsan test-windows run bench fuzz clean
 
 all: build
 
@@ -29,6 +29,11 @@ run: setup windows
 
 bench: setup
 	@bash scripts/bench
+
+# Every fuzz target for FUZZ_SECONDS each (make fuzz FUZZ_SECONDS=60).
+FUZZ_SECONDS ?= 180
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=2 bash scripts/fuzz
 
 clean:
 	rm -rf build

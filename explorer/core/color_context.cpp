@@ -1,6 +1,8 @@
 // Segment preparation and the pixel colour rules.
 #include "explorer/core/color_context.h"
 
+#include <algorithm>
+
 #include "explorer/core/color_scale.h"
 #include "explorer/core/palette.h"
 #include "explorer/core/view.h"
@@ -39,9 +41,17 @@ void ColorContext::prepare(const MandelbrotView &view) {
     segmentMaps[0].set(0.0, lowValue, 0.0, 255.0);
     segmentMaps[1].set(lowValue, highValue, 0.0, 255.0);
     segmentMaps[2].set(highValue, 255.0, 0.0, 255.0);
+
+    pixelTable.clear();
+    if (maxIterations >= 0) {
+        const std::size_t entries = std::min(static_cast<std::size_t>(maxIterations) + 1, kPixelTableLimit);
+        pixelTable.resize(entries);
+        for (std::size_t count = 0; count < entries; ++count)
+            pixelTable[count] = computePixelColor(static_cast<int>(count));
+    }
 }
 
-std::uint32_t ColorContext::pixelColor(int count) const {
+std::uint32_t ColorContext::computePixelColor(int count) const {
     if (count == maxIterations)
         return centerPixel;
     double value = colorModeValue(count, maxIterations, colorMode);

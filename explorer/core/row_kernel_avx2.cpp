@@ -60,12 +60,25 @@ struct Avx2Ops {
         const __m256i equal = _mm256_cmpeq_epi64(_mm256_castpd_si256(a), _mm256_castpd_si256(b));
         return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(equal)));
     }
+    static Real select(unsigned bits, Real a, Real b) { return _mm256_blendv_pd(b, a, maskFromBits(bits)); }
+    static Count selectCount(unsigned bits, Count a, Count b) {
+        return _mm256_castpd_si256(
+            _mm256_blendv_pd(_mm256_castsi256_pd(b), _mm256_castsi256_pd(a), maskFromBits(bits)));
+    }
+    static Count minCount(Count a, Count b) { return _mm256_blendv_epi8(a, b, _mm256_cmpgt_epi64(a, b)); }
+    static void storeCounts(int *p, unsigned bits, Count c) {
+        alignas(32) std::int64_t lanes[4];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), c);
+        for (int lane = 0; lane < 4; ++lane)
+            if (bits & (1u << lane))
+                p[lane] = static_cast<int>(lanes[lane]);
+    }
 };
 
 } // namespace
 
 void countRowAvx2(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts) {
-    RowCounter<Avx2Ops, 3, 8, 16>(xMap, ci, width, maxIterations, counts).run();
+    RowCounter<Avx2Ops, 4, 32, 16>(xMap, ci, width, maxIterations, counts).run();
 }
 
 } // namespace row_kernel_detail

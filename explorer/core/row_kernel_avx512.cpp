@@ -50,12 +50,21 @@ struct Avx512Ops {
     static unsigned sameBits(Real a, Real b) {
         return _mm512_cmpeq_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
     }
+    static Real select(unsigned bits, Real a, Real b) { return _mm512_mask_mov_pd(b, static_cast<Mask>(bits), a); }
+    static Count selectCount(unsigned bits, Count a, Count b) {
+        return _mm512_mask_mov_epi64(b, static_cast<Mask>(bits), a);
+    }
+    static Count minCount(Count a, Count b) { return _mm512_mask_mov_epi64(a, _mm512_cmpgt_epi64_mask(a, b), b); }
+    // Masked-off lanes are not written (nor touched: no fault past the row).
+    static void storeCounts(int *p, unsigned bits, Count c) {
+        _mm512_mask_cvtepi64_storeu_epi32(p, static_cast<Mask>(bits), c);
+    }
 };
 
 } // namespace
 
 void countRowAvx512(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts) {
-    RowCounter<Avx512Ops, 4, 8, 16>(xMap, ci, width, maxIterations, counts).run();
+    RowCounter<Avx512Ops, 4, 32, 16>(xMap, ci, width, maxIterations, counts).run();
 }
 
 } // namespace row_kernel_detail

@@ -44,6 +44,13 @@ struct ScalarOps {
         std::memcpy(&ub, &b, sizeof ub);
         return ua == ub ? 1u : 0u;
     }
+    static Real select(unsigned bits, Real a, Real b) { return bits & 1u ? a : b; }
+    static Count selectCount(unsigned bits, Count a, Count b) { return bits & 1u ? a : b; }
+    static Count minCount(Count a, Count b) { return a < b ? a : b; }
+    static void storeCounts(int *p, unsigned bits, Count c) {
+        if (bits & 1u)
+            *p = static_cast<int>(c);
+    }
 };
 
 } // namespace

@@ -58,12 +58,34 @@ struct Sse2Ops {
             _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castpd_si128(a), _mm_castpd_si128(b)))));
         return ((halves & 3u) == 3u ? 1u : 0u) | ((halves & 12u) == 12u ? 2u : 0u);
     }
+    static Real select(unsigned bits, Real a, Real b) {
+        const Mask m = maskFromBits(bits);
+        return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b));
+    }
+    static Count selectCount(unsigned bits, Count a, Count b) {
+        const __m128i m = _mm_castpd_si128(maskFromBits(bits));
+        return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+    }
+    static Count minCount(Count a, Count b) {
+        alignas(16) std::int64_t as[2], bs[2];
+        _mm_store_si128(reinterpret_cast<__m128i *>(as), a);
+        _mm_store_si128(reinterpret_cast<__m128i *>(bs), b);
+        return _mm_set_epi64x(as[1] < bs[1] ? as[1] : bs[1], as[0] < bs[0] ? as[0] : bs[0]);
+    }
+    static void storeCounts(int *p, unsigned bits, Count c) {
+        alignas(16) std::int64_t lanes[2];
+        _mm_store_si128(reinterpret_cast<__m128i *>(lanes), c);
+        if (bits & 1u)
+            p[0] = static_cast<int>(lanes[0]);
+        if (bits & 2u)
+            p[1] = static_cast<int>(lanes[1]);
+    }
 };
 
 } // namespace
 
 void countRowSse2(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts) {
-    RowCounter<Sse2Ops, 4, 8, 16>(xMap, ci, width, maxIterations, counts).run();
+    RowCounter<Sse2Ops, 2, 32, 16>(xMap, ci, width, maxIterations, counts).run();
 }
 
 } // namespace row_kernel_detail

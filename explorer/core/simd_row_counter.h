@@ -54,7 +54,7 @@ class RowCounter {
     static constexpr int kSegment = 256 / kSlots * kSlots;
     static constexpr unsigned kAllLanes = (1u << kLanes) - 1;
     // First interval between saved points; it doubles after each renewal.
-    static constexpr std::int64_t kFirstCheckInterval = 2 * kGroup;
+    static constexpr std::int64_t kFirstCheckInterval = kGroup;
 
     static_assert(kSweep % 4 == 0, "the sweep checks every four steps");
 
@@ -131,7 +131,8 @@ private:
             const unsigned cycled =
                 Ops::sameBits(x[v], Ops::load(savedX_ + base)) & Ops::sameBits(y[v], Ops::load(savedY_ + base));
             const unsigned done = (~act | Ops::atLeast(count[v], limit) | cycled) & live_[v];
-            const unsigned due = Ops::atLeast(count[v], Ops::loadCount(nextCheck_ + base)) & act & live_[v] & ~done;
+            const Count nextCheck = Ops::loadCount(nextCheck_ + base);
+            const unsigned due = Ops::atLeast(count[v], nextCheck) & act & ~done;
             Ops::store(x_ + base, x[v]);
             Ops::store(y_ + base, y[v]);
             Ops::store(xx_ + base, xx[v]);
@@ -141,8 +142,16 @@ private:
             KSTAT(statSlotsLive += __builtin_popcount(live_[v]));
             KSTAT(statCycles += __builtin_popcount(cycled & act & live_[v]));
             KSTAT(statRenewals += __builtin_popcount(due));
-            for (unsigned bits = due; bits != 0; bits &= bits - 1)
-                renewSavedPoint(base + lowestLane(bits));
+            if (due != 0) {
+                // Brent's step: save the current point and double the interval.
+                Ops::store(savedX_ + base, Ops::select(due, x[v], Ops::load(savedX_ + base)));
+                Ops::store(savedY_ + base, Ops::select(due, y[v], Ops::load(savedY_ + base)));
+                const Count interval = Ops::loadCount(interval_ + base);
+                const Count doubled = Ops::addCounts(interval, interval);
+                Ops::storeCount(interval_ + base, Ops::selectCount(due, doubled, interval));
+                Ops::storeCount(nextCheck_ + base,
+                                Ops::selectCount(due, Ops::addCounts(count[v], doubled), nextCheck));
+            }
             for (unsigned bits = done; bits != 0; bits &= bits - 1) {
                 const int slot = base + lowestLane(bits);
                 finishSlot(slot, (act >> (slot - base)) & 1u);
@@ -152,13 +161,6 @@ private:
     }
 
     static int lowestLane(unsigned bits) { return __builtin_ctz(bits); }
-
-    void renewSavedPoint(int slot) {
-        savedX_[slot] = x_[slot];
-        savedY_[slot] = y_[slot];
-        interval_[slot] *= 2;
-        nextCheck_[slot] = count_[slot] + interval_[slot];
-    }
 
     // A lane still active at its check either cycled or used up the limit.
     void finishSlot(int slot, bool stillActive) {
@@ -233,10 +235,7 @@ private:
                 // xMap of each column, in LinearMap::map's order.
                 const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
                 cr[v] = Ops::add(Ops::mul(Ops::sub(columns, srcMin), factor), dstMin);
-                const int inRange = end - base;
-                active[v] = Ops::maskFromBits(inRange >= kLanes ? kAllLanes
-                                              : inRange > 0     ? (1u << inRange) - 1
-                                                                : 0u);
+                active[v] = Ops::maskFromBits(lanesBefore(end - base));
                 x[v] = y[v] = xx[v] = yy[v] = Ops::splat(0.0);
                 count[v] = Ops::splatCount(0);
             }
@@ -258,35 +257,39 @@ private:
                 if (any == 0)
                     break;
             }
-            double sweptX[kSlots], sweptY[kSlots];
-            std::int64_t sweptCount[kSlots];
-            unsigned stillActive[kVectors];
+            // Finished lanes store their counts directly; the others are
+            // collected in column order.
             const Count all = Ops::splatCount(steps);
+            const Count limit = Ops::splatCount(maxIterations_);
             for (int v = 0; v < kVectors; ++v) {
-                Ops::store(sweptX + v * kLanes, x[v]);
-                Ops::store(sweptY + v * kLanes, y[v]);
-                Ops::storeCount(sweptCount + v * kLanes, count[v]);
-                stillActive[v] = Ops::atLeast(count[v], all);
-            }
-            const int lanesInRange = end - first < kSlots ? end - first : kSlots;
-            for (int lane = 0; lane < lanesInRange; ++lane) {
-                const std::int64_t n = sweptCount[lane];
-                const bool bounded = (stillActive[lane / kLanes] >> (lane % kLanes)) & 1u;
-                if (n >= maxIterations_) {
-                    counts_[first + lane] = maxIterations_;
-                } else if (!bounded) {
-                    counts_[first + lane] = static_cast<int>(n);
-                } else {
-                    survivorColumn_[survivorEnd_] = first + lane;
+                const int base = first + v * kLanes;
+                const unsigned inRange = lanesBefore(end - base);
+                const unsigned bounded = Ops::atLeast(count[v], all);
+                const unsigned reachedLimit = Ops::atLeast(count[v], limit);
+                Ops::storeCounts(counts_ + base, (~bounded | reachedLimit) & inRange, Ops::minCount(count[v], limit));
+                const unsigned survivors = bounded & ~reachedLimit & inRange;
+                if (survivors == 0)
+                    continue;
+                double sweptX[kLanes], sweptY[kLanes];
+                std::int64_t sweptCount[kLanes];
+                Ops::store(sweptX, x[v]);
+                Ops::store(sweptY, y[v]);
+                Ops::storeCount(sweptCount, count[v]);
+                for (unsigned bits = survivors; bits != 0; bits &= bits - 1) {
+                    const int lane = lowestLane(bits);
+                    survivorColumn_[survivorEnd_] = base + lane;
                     survivorX_[survivorEnd_] = sweptX[lane];
                     survivorY_[survivorEnd_] = sweptY[lane];
-                    survivorCount_[survivorEnd_] = n;
+                    survivorCount_[survivorEnd_] = sweptCount[lane];
                     ++survivorEnd_;
                     KSTAT(++statSurvivors);
                 }
             }
         }
     }
+
+    // Lane bits of the first n lanes of a vector (none for n <= 0).
+    static unsigned lanesBefore(int n) { return n >= kLanes ? kAllLanes : n > 0 ? (1u << n) - 1 : 0u; }
 
     const LinearMap xMap_;
     const double ci_;
@@ -304,7 +307,7 @@ private:
     alignas(64) double savedY_[kSlots];
     alignas(64) std::int64_t count_[kSlots];
     alignas(64) std::int64_t nextCheck_[kSlots];
-    std::int64_t interval_[kSlots];
+    alignas(64) std::int64_t interval_[kSlots];
     int column_[kSlots];
     unsigned live_[kVectors] = {};   // lanes holding a pixel
     unsigned active_[kVectors] = {}; // lanes whose every test passed so far

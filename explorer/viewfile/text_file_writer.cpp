@@ -46,6 +46,9 @@ void writeThroughStream(const orvel::STRING &fileName, const orvel::STRING &temp
 }  // namespace
 
 void writeTextFile(const orvel::STRING &fileName, const orvel::STRING &text) {
+    // An empty name would put the temporary file into the current folder.
+    if (fileName.isEmpty())
+        throw FileWriteError(fileName, ENOENT);
     orvel::STRING created;
     orvel::STRING reason;
     if (!orvel::os::createFileBeside(fileName, created, reason))

@@ -3,6 +3,11 @@
 // before it takes the lock. Each final unlock sets the event once; a waiter
 // that consumed a signal but lost the race to another thread waits again, and
 // that thread's unlock signals anew, so no wake-up is lost.
+//
+// A waiter announces itself in `waiters` before it looks at the owner, and
+// unlock frees the lock before it looks at `waiters` (both sequentially
+// consistent): either the waiter sees the lock free, or the unlock sees the
+// waiter and sets the event.
 #include "orvel/threads/recursive_lock.h"
 
 #include "orvel/os/os_threads.h"
@@ -26,6 +31,7 @@ bool RecursiveLock::lock(std::uint32_t timeoutMs) {
         }
         return millisecondsSince(startMs);
     };
+    waiters.fetch_add(1);
     for (;;) {
         while (ownerThreadId.load() != noOwner) {
             const std::uint32_t spent = elapsed();
@@ -37,10 +43,14 @@ bool RecursiveLock::lock(std::uint32_t timeoutMs) {
             lockCount = 1;
             ownerThreadId.store(self);
             guard.leave();
+            waiters.fetch_sub(1);
             return true;
         }
         guard.leave();
-        if (timeoutMs <= elapsed()) return false;
+        if (timeoutMs <= elapsed()) {
+            waiters.fetch_sub(1);
+            return false;
+        }
     }
 }
 
@@ -48,7 +58,7 @@ void RecursiveLock::unlock() {
     if (ownerThreadId.load() != os::currentThreadId()) return;
     if (--lockCount > 0) return;
     ownerThreadId.store(noOwner);
-    freeEvent.set();
+    if (waiters.load() > 0) freeEvent.set();
 }
 
 LockGuard::LockGuard(RecursiveLock &lock, std::uint32_t timeoutMs)

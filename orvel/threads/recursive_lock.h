@@ -39,6 +39,10 @@ private:
     // the taker under the guard writes it.
     std::atomic<std::uint32_t> ownerThreadId{noOwner};
     std::int32_t lockCount = 0;  // touched only by the owner
+    // Threads inside the waiting part of lock(). unlock() sets freeEvent only
+    // when there are any, which saves a kernel call on every uncontended
+    // unlock.
+    std::atomic<std::uint32_t> waiters{0};
 };
 
 class LockGuard {

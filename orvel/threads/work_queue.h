@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <optional>
 
 #include "orvel/containers/list.h"
 #include "orvel/core/exceptions.h"
@@ -26,7 +28,10 @@ public:
         if (!guard.locked()) throw TimeoutException();
         items.push(item);
         guard.release();
-        itemAvailable.set();
+        // A pop that found the list empty announced itself before it looked;
+        // the look and the push are ordered by listLock, so either it saw
+        // this item or it is counted here.
+        if (poppersWaiting.load() > 0) itemAvailable.set();
     }
 
     // Takes the front item, waiting for one while the queue is empty. If
@@ -36,6 +41,9 @@ public:
     T pop(std::atomic<bool> *holding = nullptr) {
         LockGuard popGuard(popLock, os::infiniteWait);
         if (!popGuard.locked()) throw TimeoutException();
+        // Announced only once the list was seen empty, so a push during a
+        // busy batch costs no event signal.
+        std::optional<WaitingPop> announced;
         for (;;) {
             {
                 LockGuard guard(listLock, os::infiniteWait);
@@ -45,7 +53,10 @@ public:
                     return items.pop();
                 }
             }
-            itemAvailable.wait(os::infiniteWait);
+            if (announced)
+                itemAvailable.wait(os::infiniteWait);
+            else
+                announced.emplace(poppersWaiting);  // and look once more
         }
     }
 
@@ -71,9 +82,22 @@ public:
     }
 
 private:
+    // Counts a pop as waiting for as long as it exists.
+    class WaitingPop {
+    public:
+        explicit WaitingPop(std::atomic<std::uint32_t> &count) : count(count) { count.fetch_add(1); }
+        ~WaitingPop() { count.fetch_sub(1); }
+        WaitingPop(const WaitingPop &) = delete;
+        WaitingPop &operator=(const WaitingPop &) = delete;
+
+    private:
+        std::atomic<std::uint32_t> &count;
+    };
+
     RecursiveLock listLock;  // guards items
     List<T> items;
-    Event itemAvailable;  // set after every push
+    Event itemAvailable;  // set after a push while a pop waits
+    std::atomic<std::uint32_t> poppersWaiting{0};
     RecursiveLock popLock;  // keeps pop and clear apart
 };
 

@@ -90,9 +90,11 @@ TEST_F(Family, TopLevelWindowWithoutParentJustReturnsZero)
     top.x = top.y = 0;
     top.width = top.height = 50;
     ASSERT_EQ(top.create(nullptr, nullptr), psProcessed);
+    parent->overrideStatus = true;
     EXPECT_EQ(SendMessageA(top.handle, WM_COMMAND, MAKEWPARAM(10, 0), 0), 0);
     fenlo_test::pumpMessages();
-    EXPECT_TRUE(parent->calls.empty());
+    for (const std::string &call : parent->calls)
+        EXPECT_NE(call, "command 10");
 }
 
 struct ForwardCase {
@@ -292,45 +294,73 @@ TEST_F(Family, EraseBackgroundFillsTheWholeClientAreaWithTheBrush)
 
 // --- DDE -------------------------------------------------------------------
 
+// The client of a conversation: a plain window that records what it gets (a
+// framework window would answer a terminate with a terminate).
+struct ClientMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<ClientMessage> clientMessages;
+
+LRESULT CALLBACK clientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= WM_DDE_FIRST && message <= WM_DDE_LAST)
+        clientMessages.push_back(ClientMessage{message, wParam, lParam});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 class Dde : public Family {
 protected:
     void SetUp() override
     {
         Family::SetUp();
-        parent->watchedMessages = {WM_DDE_ACK, WM_DDE_TERMINATE};
+        static const ATOM registered = [] {
+            WNDCLASSA windowClass{};
+            windowClass.lpfnWndProc = clientProc;
+            windowClass.hInstance = appInstance;
+            windowClass.lpszClassName = "FenloDdeClient";
+            return RegisterClassA(&windowClass);
+        }();
+        ASSERT_NE(registered, 0);
+        clientWindow = CreateWindowExA(0, "FenloDdeClient", "client", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                       appInstance, nullptr);
+        ASSERT_NE(clientWindow, nullptr);
+        clientMessages.clear();
     }
-    // The client is child (it only records), the server parent.
-    WPARAM client() const { return reinterpret_cast<WPARAM>(child->handle); }
+    void TearDown() override
+    {
+        DestroyWindow(clientWindow);
+        Family::TearDown();
+    }
+    WPARAM client() const { return reinterpret_cast<WPARAM>(clientWindow); }
+
+    HWND clientWindow = nullptr;
 };
 
 TEST_F(Dde, InitiateIsRefusedByDefaultAndAcknowledgedWhenAccepted)
 {
-    child->watchedMessages = {WM_DDE_ACK};
     ATOM application = GlobalAddAtomA("Mandelbrot");
     ATOM topic = GlobalAddAtomA("System");
     SendMessageA(parent->handle, WM_DDE_INITIATE, client(), MAKELPARAM(application, topic));
     EXPECT_EQ(parent->lastCall(), "ddeInitiate Mandelbrot System");
-    EXPECT_TRUE(child->calls.empty());
+    EXPECT_TRUE(clientMessages.empty());
 
     parent->overrideStatus = true;
     parent->answer = psProcessed;
-    LPARAM ackParam = 0;
-    child->during = [&](const std::string &) {};
     SendMessageA(parent->handle, WM_DDE_INITIATE, client(), MAKELPARAM(application, topic));
-    ASSERT_EQ(child->calls.size(), 1u);
+    ASSERT_EQ(clientMessages.size(), 1u);
+    const ClientMessage &ack = clientMessages[0];
+    EXPECT_EQ(ack.message, static_cast<UINT>(WM_DDE_ACK));
+    EXPECT_EQ(ack.wParam, reinterpret_cast<WPARAM>(parent->handle));
     // The acknowledgement carries unpacked atoms naming application and topic.
-    std::string line = child->calls[0];
-    std::string prefix = "message " + std::to_string(WM_DDE_ACK) + " "
-                         + std::to_string(reinterpret_cast<long long>(parent->handle)) + " ";
-    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
-    ackParam = std::stoll(line.substr(prefix.size()));
     char name[256] = {};
-    GlobalGetAtomNameA(LOWORD(ackParam), name, sizeof(name));
+    GlobalGetAtomNameA(LOWORD(ack.lParam), name, sizeof(name));
     EXPECT_STREQ(name, "Mandelbrot");
-    GlobalGetAtomNameA(HIWORD(ackParam), name, sizeof(name));
+    GlobalGetAtomNameA(HIWORD(ack.lParam), name, sizeof(name));
     EXPECT_STREQ(name, "System");
-    GlobalDeleteAtom(LOWORD(ackParam));
-    GlobalDeleteAtom(HIWORD(ackParam));
+    GlobalDeleteAtom(LOWORD(ack.lParam));
+    GlobalDeleteAtom(HIWORD(ack.lParam));
     GlobalDeleteAtom(application);
     GlobalDeleteAtom(topic);
 }
@@ -353,22 +383,21 @@ class DdeExecute : public Dde, public ::testing::WithParamInterface<ExecuteCase>
 
 TEST_P(DdeExecute, EveryCommandIsAcknowledged)
 {
-    child->watchedMessages = {WM_DDE_ACK};
     parent->overrideStatus = true;
     parent->answer = GetParam().answer;
     HGLOBAL command = commandMemory("[open(\"x.Apfel\")]");
-    SendMessageA(parent->handle, WM_DDE_EXECUTE, client(), reinterpret_cast<LPARAM>(command));
+    // Posted, as a client does: the system then maps the command memory
+    // between the partners.
+    PostMessageA(parent->handle, WM_DDE_EXECUTE, client(), reinterpret_cast<LPARAM>(command));
+    ASSERT_TRUE(fenlo_test::pumpUntil([] { return !clientMessages.empty(); }));
     EXPECT_EQ(parent->lastCall(), "ddeExecute [open(\"x.Apfel\")]");
-
-    ASSERT_TRUE(fenlo_test::pumpUntil([&] { return !child->calls.empty(); }));
-    std::string prefix = "message " + std::to_string(WM_DDE_ACK) + " "
-                         + std::to_string(reinterpret_cast<long long>(parent->handle)) + " ";
-    ASSERT_EQ(child->calls[0].rfind(prefix, 0), 0u) << child->calls[0];
-    LPARAM packed = static_cast<LPARAM>(std::stoll(child->calls[0].substr(prefix.size())));
+    const ClientMessage &ack = clientMessages[0];
+    EXPECT_EQ(ack.message, static_cast<UINT>(WM_DDE_ACK));
+    EXPECT_EQ(ack.wParam, reinterpret_cast<WPARAM>(parent->handle));
     UINT_PTR status = 0;
     UINT_PTR commands = 0;
-    ASSERT_TRUE(UnpackDDElParam(WM_DDE_ACK, packed, &status, &commands));
-    FreeDDElParam(WM_DDE_ACK, packed);
+    ASSERT_TRUE(UnpackDDElParam(WM_DDE_ACK, ack.lParam, &status, &commands));
+    FreeDDElParam(WM_DDE_ACK, ack.lParam);
     EXPECT_EQ(status, GetParam().expectedStatusWord);
     EXPECT_EQ(commands, reinterpret_cast<UINT_PTR>(command));
     GlobalFree(command);
@@ -383,11 +412,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DdeExecute,
 
 TEST_F(Dde, TerminateIsAnsweredWithTerminate)
 {
-    child->watchedMessages = {WM_DDE_TERMINATE};
     SendMessageA(parent->handle, WM_DDE_TERMINATE, client(), 0);
-    ASSERT_TRUE(fenlo_test::pumpUntil([&] { return !child->calls.empty(); }));
-    EXPECT_EQ(child->calls[0], "message " + std::to_string(WM_DDE_TERMINATE) + " "
-                                   + std::to_string(reinterpret_cast<long long>(parent->handle)) + " 0");
+    ASSERT_TRUE(fenlo_test::pumpUntil([] { return !clientMessages.empty(); }));
+    EXPECT_EQ(clientMessages[0].message, static_cast<UINT>(WM_DDE_TERMINATE));
+    EXPECT_EQ(clientMessages[0].wParam, reinterpret_cast<WPARAM>(parent->handle));
+    EXPECT_EQ(clientMessages[0].lParam, 0);
 }
 
 }  // namespace

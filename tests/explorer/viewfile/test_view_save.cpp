@@ -122,6 +122,12 @@ TEST_F(SaveView, NameTheSystemRejectsIsReported) {
     EXPECT_EQ(folder.entries(), Names{});
 }
 
+TEST_F(SaveView, EmptyNameIsReported) {
+    std::string message = failingSave("");
+    EXPECT_EQ(message.rfind("File Write Failed: Caused by: ", 0), 0u) << message;
+    EXPECT_FALSE(fs::exists("~0.tmp"));
+}
+
 // --- failures after the new file was begun ----------------------------------
 
 TEST_F(SaveView, FolderInPlaceOfTheFileStaysAndNoTemporaryRemains) {

@@ -1,0 +1,50 @@
+// The command line of the headless renderer, parsed into a request. Parsing
+// only checks the arguments themselves; reading the view file and rendering are
+// the tool's business (render_tool.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "explorer/core/region.h"
+#include "explorer/core/row_kernel.h"
+
+// A command line that cannot be carried out; the message says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class ProgressMode { automatic, on, off };
+
+struct RenderRequest {
+    bool help = false;
+    std::string viewFile; // empty: start from the initial view
+    std::string outputFile;
+    int width = 800;
+    int height = 600;
+    std::optional<unsigned> threads; // none: one per processor
+    bool overlay = false;
+    ProgressMode progress = ProgressMode::automatic;
+    std::optional<RowKernel> kernel; // none: the fastest the processor has
+
+    // View settings; each given one replaces the view file's value.
+    std::optional<Region> region;
+    std::optional<int> maxIterations;
+    std::optional<int> colorMode;
+    std::optional<std::uint64_t> paletteIndex;
+    std::optional<std::uint64_t> centerColor;
+    bool gray = false;
+};
+
+// Largest picture the renderer accepts, in pixels (about 1.2 GB of buffers).
+inline constexpr std::int64_t kMaxRenderPixels = 100'000'000;
+
+// args excludes the program name. Throws UsageError.
+RenderRequest parseRenderArguments(const std::vector<std::string> &args);
+
+// The text of --help.
+const char *renderUsage();

@@ -1,0 +1,66 @@
+// Fuzz target: loading a view file into the view.
+//
+// A view file can come from anywhere (a double-click in the shell hands
+// any file to the program), so whatever it holds must leave a view the
+// renderer can draw: either the load raises one of the library's errors,
+// or it succeeds partly or wholly. In every case the view keeps its
+// invariants and a small picture can be counted and coloured from it
+// without reading outside the colour tables.
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "explorer/core/color_context.h"
+#include "explorer/core/escape_time.h"
+#include "explorer/core/palette.h"
+#include "explorer/core/region.h"
+#include "explorer/core/view.h"
+#include "explorer/viewfile/view_load.h"
+#include "orvel/core/exceptions.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+void checkView(const MandelbrotView &view) {
+    FUZZ_CHECK(view.xMin < view.xMax && view.yMin < view.yMax);
+    FUZZ_CHECK(view.xMin >= homeRegion.xMin && view.xMax <= homeRegion.xMax);
+    FUZZ_CHECK(view.yMin >= homeRegion.yMin && view.yMax <= homeRegion.yMax);
+    FUZZ_CHECK(view.maxIterations >= 0 && view.maxIterations <= kMaxIterationsCap);
+    FUZZ_CHECK(view.paletteIndex < kPaletteCount);
+    FUZZ_CHECK(view.centerColor < kCenterColorCount);
+}
+
+// A 4 x 4 picture. The counts use a small limit so that a file asking for
+// millions of iterations costs no time here; the colouring sees the real one.
+void colourPicture(MandelbrotView &view) {
+    constexpr int size = 4;
+    view.updateMapping(size, size);
+    ColorContext colors;
+    colors.prepare(view);
+    int limit = std::min(view.maxIterations, 64);
+    for (int row = 0; row < size; ++row) {
+        for (int column = 0; column < size; ++column) {
+            int count = escapeTime(view.xMap(column), view.yMap(row), limit);
+            FUZZ_CHECK(count >= 0 && count <= view.maxIterations);
+            colors.pixelColor(count);
+        }
+    }
+    colors.pixelColor(view.maxIterations);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    std::istringstream stream(std::string(reinterpret_cast<const char *>(data), size));
+    MandelbrotView view;
+    try {
+        loadViewStream(view, stream);
+    } catch (const orvel::LibraryException &) {
+        // Unreadable numbers and malformed references stop the load; what
+        // was applied before must still be safe to draw.
+    }
+    checkView(view);
+    colourPicture(view);
+    return 0;
+}
