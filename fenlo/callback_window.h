@@ -145,7 +145,7 @@ public:
     void updateModifierKeys(UINT message, WPARAM wParam, LPARAM lParam);
 
     Menu *menu = nullptr;                   // owned
-    BasicWindow *statusBar = nullptr;       // owned
+    BasicWindow *statusBar = nullptr;       // owned (give it no other owner)
     ToolTipWindow *toolTip = nullptr;       // owned
     bool timerRunning = false;
     bool toolTipTimerRunning = false;
@@ -178,7 +178,6 @@ private:
     void moveTreeDrag(POINT point);
     void dropTreeDrag();
     void toolTipTimer();
-    void layOut(const Size &size);
 };
 
 // The window procedure of the framework's window classes.

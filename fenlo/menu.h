@@ -1,8 +1,11 @@
-// Menu: the holder of a menu handle, used as a window's menu bar. The window
-// that owns it destroys it; subclasses decide what the handle holds.
+// Menu: the holder of a menu handle. A CallbackWindow owns its menu bar and
+// passes the handle to CreateWindowExA; a control shows a PopupMenu as its
+// context menu. Whoever owns the object destroys the handle with it.
 #pragma once
 
 #include <windows.h>
+
+#include "orvel/core/string.h"
 
 namespace fenlo {
 
@@ -19,7 +22,18 @@ public:
     // The handle, created on first use.
     HMENU getHandle();
 
+    // Appends a command item (text in any character set) or a separator;
+    // false when Windows refused.
+    bool addItem(int commandId, const orvel::STRING &text);
+    bool addSeparator();
+
     HMENU hmenu = nullptr;
+};
+
+// A menu that TrackPopupMenu can show, e.g. a control's context menu.
+class PopupMenu : public Menu {
+public:
+    HMENU createHandle() override;
 };
 
 }  // namespace fenlo

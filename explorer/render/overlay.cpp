@@ -55,8 +55,9 @@ void drawText(Picture &picture, const std::string &text, const Placement &at) {
     for (int v = 0; v < size.height; ++v)
         for (int u = 0; u < size.width; ++u)
             plot(picture, at, u, v, kField);
-    // About 270 bytes of vertices per character.
-    std::vector<char> vertices(300 * chars.size() + 64);
+    // stb_easy_font needs about 270 bytes of vertices per character on average
+    // and silently drops what does not fit; a digit takes up to 7 quads of 64.
+    std::vector<char> vertices(1024 * chars.size());
     const int quads = stb_easy_font_print(1.0f, 1.0f, chars.data(), nullptr, vertices.data(),
                                           static_cast<int>(vertices.size()));
     struct Vertex {

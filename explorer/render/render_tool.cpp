@@ -115,6 +115,9 @@ int runRenderTool(const std::vector<std::string> &args, std::ostream &out, std::
     } catch (const RenderFailure &e) {
         err << kPrefix << e.what() << "\n";
         return kRenderFailed;
+    } catch (const std::exception &e) {
+        err << kPrefix << e.what() << "\n";
+        return kRenderFailed;
     }
     return kRenderOk;
 }

@@ -58,8 +58,7 @@ protected:
 class OpenReadError : public IOerror {
 public:
     explicit OpenReadError(const STRING &fileName);
-
-private:
+    // With the reason given explicitly, for failures errno does not describe.
     OpenReadError(const STRING &fileName, int errorNumber);
 };
 

@@ -60,9 +60,13 @@ STRING STRING::convertToCharset(CharSet target) const {
     if (target != csANSI && target != csOEM && target != csUTF8) return *this;
 
     switch (source) {
-    case csUTF8:
-        if (target == csANSI) return decodeUTF8();
-        return decodeUTF8().convertToCharset(csOEM);
+    case csUTF8: {
+        STRING ansi = decodeUTF8();
+        // An empty text comes back from decodeUTF8 unchanged, still marked
+        // UTF-8; converting that again would never end.
+        if (target == csANSI || ansi.getCharSet() == csUTF8) return ansi;
+        return ansi.convertToCharset(csOEM);
+    }
     case csOEM:
     case csANSI: {
         if (target == csUTF8) {

@@ -3,6 +3,7 @@
 #include "orvel/io/text_reader.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -39,6 +40,11 @@ TextReader::TextReader(const STRING &name) : fileName(withBackslashes(name)), m_
     auto file = std::make_unique<std::ifstream>(name.c_str(), std::ios_base::in);
     if (!*file)
         throw OpenReadError(name);
+    // A folder opens like a file on POSIX systems and then reads as an empty
+    // text; Windows refuses to open it. Refuse it everywhere.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(name.c_str(), ignored))
+        throw OpenReadError(name, EISDIR);
     m_ownedStream = std::move(file);
     m_stream = m_ownedStream.get();
 }

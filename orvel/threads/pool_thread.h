@@ -69,12 +69,12 @@ public:
                 // fields as soon as the state is idle.
                 Thread *wakeWhenIdle = dispatcher;
                 PendingItems *countWhenDone = pending;
-                state.store(stateIdle);
-                countWhenDone->finishOne();
                 try {
                     processor->process(item);
                 } catch (...) {
                 }
+                state.store(stateIdle);
+                countWhenDone->finishOne();
                 wakeWhenIdle->wake();
             }
         }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fenlo/device.h"
+#include "fenlo/layout_manager.h"
 #include "fenlo/support/recording_window.h"
 #include "fenlo/support/test_application.h"
 
@@ -139,6 +140,40 @@ TEST_F(Family, DefaultButtonClickBecomesACommandOfTheParent)
     fenlo_test::pumpMessages();
     EXPECT_EQ(parent->lastCall(), "buttonClick 33");
 }
+
+struct ScrollCase {
+    const char *name;
+    int barId;
+    bool forwarded;
+};
+
+class ScrollBars : public Family, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(ScrollBars, DefaultScrollOfABarWithIdGoesToTheParent)
+{
+    OverlappedWindow plain;
+    plain.style = WS_CHILD | WS_VISIBLE;
+    plain.x = plain.y = 0;
+    plain.width = plain.height = 50;
+    ASSERT_EQ(plain.create(parent.get(), nullptr), psProcessed);
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 10, 40, plain.handle,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(GetParam().barId)), appInstance, nullptr);
+    ASSERT_NE(bar, nullptr);
+    parent->overrideStatus = true;
+    // handleVerticalScroll -> handleScrollControl -> handleCommand: posted.
+    SendMessageA(plain.handle, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar));
+    fenlo_test::pumpMessages();
+    bool forwarded = false;
+    for (const std::string &call : parent->calls)
+        forwarded = forwarded || call == "verticalScroll 1 0";
+    EXPECT_EQ(forwarded, GetParam().forwarded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScrollBars,
+                         ::testing::Values(ScrollCase{"WithId", 55, true}, ScrollCase{"NegativeId", -1, false}),
+                         [](const ::testing::TestParamInfo<ScrollCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Family, CloseRefusedByCanCloseLeavesTheWindowOpen)
 {
@@ -290,6 +325,50 @@ TEST_F(Family, EraseBackgroundFillsTheWholeClientAreaWithTheBrush)
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+}
+
+TEST_F(Family, SizeKeepsTheStatusBarAlongTheBottomEdge)
+{
+    auto *bar = new StaticControl();  // the parent's statusBar owns it
+    bar->text = "ready";
+    ASSERT_EQ(bar->create(parent.get(), nullptr), psProcessed);
+    parent->statusBar = bar;
+    parent->overrideStatus = true;
+    SendMessageA(parent->handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 100));
+    RECT rect = bar->getRect();
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 80);
+    EXPECT_EQ(rect.right, 200);
+    EXPECT_EQ(rect.bottom, 100);
+    EXPECT_EQ(parent->lastCall(), "resize 200 100");
+}
+
+TEST_F(Family, DefaultResizeLetsTheLayoutManagerArrangeTheChildren)
+{
+    struct Recorder : LayoutManager {
+        void arrange(orvel::Array<BasicWindow *> &children, const Size &size) override
+        {
+            count = children.size();
+            seen = size;
+        }
+        std::size_t count = 0;
+        Size seen;
+    };
+    OverlappedWindow plain;
+    plain.x = plain.y = 0;
+    plain.width = plain.height = 100;
+    ASSERT_EQ(plain.create(nullptr, nullptr), psProcessed);
+    StaticControl label;
+    ASSERT_EQ(label.create(&plain, nullptr), psProcessed);
+    auto *layout = new Recorder();  // the window owns it
+    plain.layoutManager = layout;
+    UpdateWindow(plain.handle);
+    ValidateRect(plain.handle, nullptr);
+
+    SendMessageA(plain.handle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(90, 70));
+    EXPECT_EQ(layout->count, 1u);
+    EXPECT_EQ(layout->seen, (Size{90, 70}));
+    EXPECT_TRUE(GetUpdateRect(plain.handle, nullptr, FALSE));
 }
 
 // --- DDE -------------------------------------------------------------------

@@ -55,7 +55,7 @@ TEST(ApplicationStart, RegistersTheViewFilesWithTheShell)
 // blanks must not be split by the shell.
 TEST(ApplicationStart, CommandQuotesBothPaths)
 {
-    const STRING saved = application.moduleFileName;
+    const orvel::STRING saved = application.moduleFileName;
     application.moduleFileName = "C:\\Program Files\\Apfel\\Mandelbrot.exe";
     const fenlo::FileTypeRegistration type = application.fileTypeRegistration();
     application.moduleFileName = saved;

@@ -125,7 +125,7 @@ TEST_F(FileTypeRegistrationTest, EmptyVerbNameIsWrittenAsEmptyText)
 // Texts reach the registry as Windows-1252 bytes, also from UTF-8 text.
 TEST_F(FileTypeRegistrationTest, TextsAreWrittenInWindows1252)
 {
-    STRING utf8("Apfelm\xC3\xA4nnchen");
+    orvel::STRING utf8("Apfelm\xC3\xA4nnchen");
     utf8.setCharSet(orvel::csUTF8);
     record.description = utf8;
     ASSERT_EQ(writeRecord(), ERROR_SUCCESS);
@@ -143,7 +143,7 @@ TEST_F(FileTypeRegistrationTest, MissingClassesKeyWritesNothing)
 // A record without a key name would write into the classes key itself.
 TEST_F(FileTypeRegistrationTest, RecordWithoutNamesIsRefused)
 {
-    for (STRING fenlo::FileTypeRegistration::*field :
+    for (orvel::STRING fenlo::FileTypeRegistration::*field :
          {&fenlo::FileTypeRegistration::extension, &fenlo::FileTypeRegistration::typeName,
           &fenlo::FileTypeRegistration::verb}) {
         fenlo::FileTypeRegistration broken = fullRecord();

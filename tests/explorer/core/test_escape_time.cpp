@@ -6,28 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/plain_escape_time.h"
+
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
 
 namespace {
-
-// The loop the unrolled kernel must match bit for bit.
-int plainEscapeTime(double cr, double ci, int maxIterations) {
-    double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
-    int n = 0;
-    while (n < maxIterations && xx + yy <= 4.0) {
-        double nextX = (xx - yy) + cr;
-        double nextY = 2.0 * x * y + ci;
-        x = nextX;
-        y = nextY;
-        xx = x * x;
-        yy = y * y;
-        ++n;
-    }
-    return n;
-}
 
 struct KnownPoint {
     double cr, ci;

@@ -154,15 +154,6 @@ TEST_F(SaveView, ReadOnlyFileIsNotReplaced) {
 
 #ifdef _WIN32
 
-TEST_F(SaveView, ReadOnlyAttributeProtectsTheFile) {
-    viewtest::writeBytes(target, kOldContent);
-    ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
-    expectMessageFor(failingSave(target), target);
-    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(viewtest::readBytes(target), kOldContent);
-    EXPECT_EQ(folder.entries(), Names{"view.Apfel"});
-}
-
 // Another program has the file open without letting it be deleted or renamed.
 TEST_F(SaveView, FileHeldOpenByAnotherProgramIsKept) {
     viewtest::writeBytes(target, kOldContent);

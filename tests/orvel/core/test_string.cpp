@@ -508,6 +508,8 @@ TEST(StringConvert, ConvertToCharset) {
         {"a\xE4", orvel::csUnicode, orvel::csANSI, "61 E4", orvel::csUnicode},
         {"ab", orvel::csASCII, orvel::csOEM, "61 62", orvel::csASCII},
         {"\xE4", orvel::csANSI, orvel::csANSI, "E4", orvel::csANSI},
+        // Found by fuzzing: empty UTF-8 text to OEM used to recurse without end.
+        {"", orvel::csUTF8, orvel::csOEM, "", orvel::csUTF8},
     };
     for (const auto &c : cases) {
         STRING source = make(c.input, c.from);

@@ -276,6 +276,12 @@ TEST_F(TextReaderFile, MissingFileRaisesOpenReadErrorWithTheNameAsGiven) {
     }
 }
 
+// Found while testing hostile view files: natively a folder used to open and
+// read as an empty text, so a view "loaded" from it silently changed nothing.
+TEST_F(TextReaderFile, FolderRaisesOpenReadError) {
+    EXPECT_THROW(TextReader{STRING(folder.c_str())}, OpenReadError);
+}
+
 TEST_F(TextReaderFile, OpenReadErrorIsAnIOerror) {
     EXPECT_THROW(TextReader(STRING("text_reader_files/none")), IOerror);
     EXPECT_THROW(TextReader(STRING("")), LibraryException);

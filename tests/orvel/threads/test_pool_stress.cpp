@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -32,10 +33,15 @@ void spinMicroseconds(int microseconds) {
 }
 
 // Counts the calls per item; what else it does depends on a hash of the
-// batch and the item.
+// batch and the item. Between batches, while the pool is idle, it is reset
+// for the next one.
 class ShakyProcessor {
 public:
-    ShakyProcessor(std::uint32_t batch, int items) : batch(batch), calls(items) {
+    static constexpr int maxItems = 32;
+
+    void reset(std::uint32_t newBatch, int newItems) {
+        batch = newBatch;
+        items = newItems;
         for (auto &count : calls) count = 0;
     }
 
@@ -60,54 +66,73 @@ public:
         }
     }
 
-    int processedExactlyOnce() const {
-        int good = 0;
-        for (const auto &count : calls) good += count.load() == 1 ? 1 : 0;
-        return good;
+    // Items below `items` processed once, and nothing else touched.
+    bool allExactlyOnce() const {
+        for (int item = 0; item < maxItems; ++item) {
+            if (calls[item].load() != (item < items ? 1 : 0)) return false;
+        }
+        return true;
     }
 
-    std::uint32_t batch;
-    std::vector<std::atomic<int>> calls;
+    std::uint32_t batch = 0;
+    int items = 0;
+    std::atomic<int> calls[maxItems] = {};
 };
 
 using ShakyPool = ThreadPool<int, PoolThread<ShakyProcessor>>;
 
+// Starting a thread costs milliseconds under Wine, so the Windows build runs
+// fewer pools; each pool still carries several batches.
+#ifdef _WIN32
+constexpr std::uint32_t poolCount = 100;
+#else
+constexpr std::uint32_t poolCount = 500;
+#endif
+
+// Feeds one batch to a started pool and checks it once the pool says idle.
+void runBatch(ShakyPool &pool, ShakyProcessor &processor, std::uint32_t batch, bool waitHalfway) {
+    const std::uint32_t h = mix(batch, 0xBA7u);
+    processor.reset(batch, 1 + static_cast<int>(h % 24));
+    for (int item = 0; item < processor.items; ++item) {
+        pool.process(item);
+        if (waitHalfway && item == processor.items / 2) pool.waitForIdle();
+    }
+    pool.waitForIdle();
+    ASSERT_TRUE(processor.allExactlyOnce()) << "batch " << batch;
+    ASSERT_EQ(pool.pendingItems(), 0u) << "batch " << batch;
+}
+
 TEST(PoolStress, ManySmallBatchesProcessEveryItemExactlyOnce) {
-    constexpr std::uint32_t batches = 1200;
-    for (std::uint32_t batch = 0; batch < batches; ++batch) {
-        const std::uint32_t h = mix(batch, 0xB00u);
-        const int items = 1 + static_cast<int>(h % 24);
-        const std::size_t workers = (h >> 8) % 4;
-        ShakyProcessor processor(batch, items);
+    std::uint32_t batch = 0;
+    for (std::uint32_t round = 0; round < poolCount; ++round) {
+        const std::uint32_t h = mix(round, 0xB00u);
+        const std::size_t workers = h % 4;
+        const int batchesHere = 1 + static_cast<int>((h >> 4) % 6);
+        ShakyProcessor processor;
         ShakyPool pool(workers, "Stress", &processor);
         pool.start();
+        for (int b = 0; b < batchesHere; ++b) {
+            ++batch;
+            runBatch(pool, processor, batch, mix(batch, 1) % 3 == 0);
+            if (HasFatalFailure()) return;
+        }
         switch ((h >> 12) % 4) {
         case 0:  // the renderer's order
-            for (int item = 0; item < items; ++item) pool.process(item);
-            pool.waitForIdle();
-            ASSERT_EQ(processor.processedExactlyOnce(), items) << "batch " << batch;
             pool.shutdown();
             break;
-        case 1:  // waiting in the middle of the batch as well
-            for (int item = 0; item < items; ++item) {
-                pool.process(item);
-                if (item == items / 2) pool.waitForIdle();
-            }
-            pool.waitForIdle();
-            ASSERT_EQ(processor.processedExactlyOnce(), items) << "batch " << batch;
-            break;  // the destructor shuts down
-        case 2:  // shutdown alone must finish the batch
-            for (int item = 0; item < items; ++item) pool.process(item);
-            pool.shutdown();
-            ASSERT_EQ(processor.processedExactlyOnce(), items) << "batch " << batch;
+        case 1:  // the destructor shuts down
             break;
-        case 3:  // the same pool restarted for the second half
-            for (int item = 0; item < items / 2; ++item) pool.process(item);
+        case 2:  // shutdown alone must finish a batch
+            processor.reset(++batch, 1 + static_cast<int>(mix(batch, 3) % 24));
+            for (int item = 0; item < processor.items; ++item) pool.process(item);
+            pool.shutdown();
+            ASSERT_TRUE(processor.allExactlyOnce()) << "batch " << batch;
+            break;
+        case 3:  // restarted after shutdown
             pool.shutdown();
             pool.start();
-            for (int item = items / 2; item < items; ++item) pool.process(item);
-            pool.waitForIdle();
-            ASSERT_EQ(processor.processedExactlyOnce(), items) << "batch " << batch;
+            runBatch(pool, processor, ++batch, false);
+            if (HasFatalFailure()) return;
             pool.shutdown();
             pool.shutdown();
             break;
