@@ -29,11 +29,6 @@ bool Application::startApplication()
     return false;
 }
 
-orvel::xml::Document *Application::getGuiDefinition()
-{
-    return guiDocument;
-}
-
 CallbackWindow *Application::createMainWindow(const char *, int)
 {
     return nullptr;
@@ -125,11 +120,6 @@ STRING Application::getString(int id)
     STRING text = length > 0 ? STRING(buffer.data(), static_cast<std::size_t>(length)) : guiDefinitionText(id);
     stringCache[id] = text;
     return text;
-}
-
-STRING Application::guiDefinitionText(int)
-{
-    return STRING();
 }
 
 int enterApplication(HINSTANCE instance, const char *cmdLine, int cmdShow)

@@ -55,6 +55,11 @@ public:
     // The text with that id: string resources first; every answer, also an
     // empty one, is cached.
     STRING getString(int id);
+    // The first definition of that kind (compared without regard to case)
+    // in the GUI definition file whose attribute has the value; null without
+    // a file or a match. LibraryException for an unknown kind. Defined with
+    // the GUI definition file (gui_definition.cpp), as is getGuiDefinition.
+    orvel::xml::Element *findGuiElement(const STRING &value, const STRING &kind, const STRING &attribute);
 
     STRING vendorName;
     STRING language;

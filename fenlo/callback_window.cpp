@@ -146,7 +146,7 @@ SizeType CallbackWindow::getSizeType(const Size *size)
 
 void CallbackWindow::toolTipTimer()
 {
-    closeToolTip();
+    runToolTipTimer(*this);
 }
 
 }  // namespace fenlo

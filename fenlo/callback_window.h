@@ -97,7 +97,7 @@ public:
     virtual ProcessStatus handleDdeInitiate(const STRING &application, const STRING &topic);
     // WM_DDE_EXECUTE; psProcessed acknowledges the command (psDoDefault)
     virtual ProcessStatus handleDdeExecute(const char *command);
-    // WM_HELP (nothing)
+    // WM_HELP (a tooltip with the text of controlId, see tool_tip_window.h)
     virtual void handleHelp(int contextType, int controlId);
     // WM_TIMER of timer 1 (nothing)
     virtual void handleTimer();
@@ -141,6 +141,10 @@ public:
     SizeType getSizeType(const Size *size = nullptr);
     // Closes and deletes the shown tooltip unless it is inside its own dispatch.
     void closeToolTip();
+    // Shows text in a tooltip above the cursor (or gives the shown one the
+    // new text), starts the tooltip timer and captures the mouse, so that
+    // the next click removes it (defined with ToolTipWindow).
+    void showToolTip(const char *text);
     // Sets or clears altKey, shiftKey and controlKey from a keyboard message.
     void updateModifierKeys(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -5,6 +5,7 @@
 #include "fenlo/callback_window.h"
 #include "fenlo/device.h"
 #include "fenlo/layout_manager.h"
+#include "fenlo/tool_tip_window.h"
 
 namespace fenlo {
 
@@ -167,8 +168,9 @@ ProcessStatus CallbackWindow::handleDdeExecute(const char *)
     return psDoDefault;
 }
 
-void CallbackWindow::handleHelp(int, int)
+void CallbackWindow::handleHelp(int, int controlId)
 {
+    showHelpToolTip(*this, controlId);
 }
 
 void CallbackWindow::handleTimer()

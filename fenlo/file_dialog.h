@@ -10,8 +10,7 @@
 //
 // After a successful run the folder of the chosen file is remembered as the
 // start folder of the next run of the same object and, when registryValue
-// names a value, written below HKEY_CURRENT_USER\SOFTWARE\<vendor>\
-// <application>\lastDirectory.
+// names a value, written to the registry (see writeLastDirectory).
 #pragma once
 
 #include <windows.h>
@@ -77,9 +76,9 @@ public:
     bool run();
 };
 
-// Writes directory as the REG_SZ value valueName below HKEY_CURRENT_USER\
-// SOFTWARE\<vendor>\<application>\lastDirectory, creating the keys; returns
-// the Windows result of the last step tried.
+// Writes directory as the REG_SZ value valueName of the key
+// HKEY_CURRENT_USER\SOFTWARE\<vendor>\<application>\lastDirectory, creating
+// the keys; returns the Windows result of the last step tried.
 LONG writeLastDirectory(const STRING &vendor, const STRING &application, const STRING &valueName,
                         const STRING &directory);
 

@@ -13,6 +13,8 @@ void countRow(const MandelbrotView &view, CountFunction countFunction, int row, 
         countRowWith(activeRowKernel(), view.xMap, ci, width, limit, counts);
         return;
     }
+    if (countFunction == storedCount)
+        return; // each cell already holds what storedCount would return
     for (int column = 0; column < width; ++column) {
         const double cr = view.xMap(static_cast<double>(column));
         counts[column] = countFunction(&counts[column], cr, ci, limit);
@@ -20,8 +22,14 @@ void countRow(const MandelbrotView &view, CountFunction countFunction, int row, 
 }
 
 void colorRow(const ColorContext &colors, int width, const int *counts, std::uint32_t *pixels) {
-    for (int column = 0; column < width; ++column)
-        pixels[column] = colors.pixelColor(counts[column]);
+    // The table lookup of pixelColor, spelled out so that the loop keeps the
+    // table in registers.
+    const std::uint32_t *table = colors.pixelTable.data();
+    const std::size_t tableSize = colors.pixelTable.size();
+    for (int column = 0; column < width; ++column) {
+        const auto index = static_cast<std::size_t>(static_cast<unsigned>(counts[column]));
+        pixels[column] = index < tableSize ? table[index] : colors.computePixelColor(counts[column]);
+    }
 }
 
 void computeRow(const MandelbrotView &view, const ColorContext &colors, CountFunction countFunction, int row,

@@ -2,9 +2,12 @@
 // Rows are the unit of parallel work; a call touches only its own row's count
 // cells and pixels, so workers may run it for distinct rows at the same time.
 //
-// Counting and colouring are separate passes so that a vectorised counter can
-// replace countRow without touching the colouring. If the count function throws,
-// the row's pixels are left as they were.
+// Counting and colouring are separate passes. Counting with computeCount runs
+// the whole row through the active row kernel (row_kernel.h), which gives the
+// same counts as computeCount per pixel, only sooner; storedCount leaves the
+// cells as they are, which is what it would return. Any other count function is
+// called per pixel. If the count function throws, the row's pixels are left as
+// they were.
 #pragma once
 
 #include <cstdint>

@@ -134,14 +134,20 @@ void TextReader::putback(char c) {
 }
 
 STRING TextReader::readUntil(char delimiter) {
-    STRING text;
+    // Collected outside STRING, whose capacity grows in small steps: a long
+    // attribute value or comment would otherwise be copied over and over
+    // (minutes for one megabyte where realloc moves the block).
+    std::string collected;
     while (!eof()) {
         const char c = getNextChar();
         if (c == delimiter)
             break;
-        text += c;
+        if (c != 0)
+            collected += c;
     }
-    return text;
+    if (collected.empty())
+        return STRING();
+    return STRING(collected.c_str());
 }
 
 void TextReader::addError(const STRING &message, std::uint64_t errorLine, std::uint64_t errorColumn) {

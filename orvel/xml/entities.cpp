@@ -37,9 +37,35 @@ const EntityRow htmlEntityTable[] = {
     {0, ""},
 };
 
+namespace {
+
+// Byte -> entity of the first row with that byte. Escaping looks up every
+// byte of a document, so the two tables get a direct index.
+struct EntityIndex {
+    explicit EntityIndex(const EntityRow *table) {
+        const EntityRow *end = table;
+        while (end->byte != 0)
+            ++end;
+        // From the last row to the first, so that the first row wins.
+        for (const EntityRow *row = end; row != table;) {
+            --row;
+            names[static_cast<unsigned char>(row->byte)] = row->name;
+        }
+    }
+    const char *names[256] = {};
+};
+
+}  // namespace
+
 const char *findEntity(const EntityRow *table, char c) {
     if (c == 0)
         return nullptr;
+    static const EntityIndex xmlIndex(xmlEntityTable);
+    static const EntityIndex htmlIndex(htmlEntityTable);
+    if (table == xmlEntityTable)
+        return xmlIndex.names[static_cast<unsigned char>(c)];
+    if (table == htmlEntityTable)
+        return htmlIndex.names[static_cast<unsigned char>(c)];
     for (const EntityRow *row = table; row->byte != 0; ++row) {
         if (row->byte == c)
             return row->name;

@@ -97,18 +97,23 @@ TEST_F(OverlayDrawingTest, TextsStandAtTheirPlacesAndNowhereElse)
     struct Place {
         const char *name;
         int left, top, right, bottom;
+        // Horizontal texts stand on an opaque white field; the system may
+        // draw turned text without one.
+        bool whiteField;
     };
     const Place places[] = {
-        {"lines", 5, 5, 60, 80},
-        {"yMax at the top", kWidth / 2 - 30, 0, kWidth / 2 + 30, 10},
-        {"yMin at the bottom", kWidth / 2 - 30, kHeight - 10, kWidth / 2 + 30, kHeight},
-        {"xMin at the left", 0, kHeight / 2 - 30, 12, kHeight / 2 + 30},
-        {"xMax at the right", kWidth - 12, kHeight / 2 - 30, kWidth, kHeight / 2 + 30},
+        {"lines", 5, 5, 60, 80, true},
+        {"yMax at the top", kWidth / 2 - 30, 0, kWidth / 2 + 30, 10, true},
+        {"yMin at the bottom", kWidth / 2 - 30, kHeight - 10, kWidth / 2 + 30, kHeight, true},
+        {"xMin at the left", 0, kHeight / 2 - 30, 12, kHeight / 2 + 30, false},
+        {"xMax at the right", kWidth - 12, kHeight / 2 - 30, kWidth, kHeight / 2 + 30, false},
     };
     for (const Place &place : places) {
         const Ink ink = inkIn(reference, place.left, place.top, place.right, place.bottom);
-        EXPECT_GT(ink.white, 20) << place.name;
+        EXPECT_GT(ink.changed, 40) << place.name;
         EXPECT_GT(ink.black, 5) << place.name;
+        if (place.whiteField)
+            EXPECT_GT(ink.white, 20) << place.name;
     }
     // The middle of the picture is untouched.
     EXPECT_EQ(inkIn(reference, 40, 90, kWidth - 20, kHeight - 20).changed, 0);

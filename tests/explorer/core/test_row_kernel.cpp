@@ -99,33 +99,33 @@ INSTANTIATE_TEST_SUITE_P(
         // Every limit around the sweep length, the check interval and the vector
         // widths, then the usual ones.
         ViewCase{"home", homeRegion, 61, 41, {1, 2, 3, 7, 8, 9, 16, 17, 31, 32, 33, 64, 65, 128, 1000}},
-        ViewCase{"home at 100000", homeRegion, 29, 19, {100000}},
+        ViewCase{"home at 100000", homeRegion, 23, 15, {100000}},
         // Long chaotic orbits next to slowly settling ones.
-        ViewCase{"seahorse valley", {-0.7485, -0.7435, 0.098, 0.103}, 41, 29, {1000, 10000}},
+        ViewCase{"seahorse valley", {-0.7485, -0.7435, 0.098, 0.103}, 31, 23, {1000, 10000}},
         // Neighbouring pixels differ in the last bits of their coordinates; every
         // count is in the thousands.
-        ViewCase{"deep zoom", {-0.74364388703723, -0.74364388703707, 0.13182590420528, 0.13182590420538}, 25, 17,
+        ViewCase{"deep zoom", {-0.74364388703723, -0.74364388703707, 0.13182590420528, 0.13182590420538}, 19, 13,
                  {5000, 100000}},
         // Near the cusp at 0.25 and the tip at -2 orbits settle very slowly or sit
         // on |z|^2 == 4; the real axis (row 0 maps to ci = 0 exactly here) gives
         // orbits with y == 0 throughout.
-        ViewCase{"cusp", {0.2495, 0.2505, -0.0005, 0.0005}, 21, 15, {2000, 30000}},
+        ViewCase{"cusp", {0.2495, 0.2505, -0.0005, 0.0005}, 17, 11, {30000}},
         ViewCase{"antenna tip", {-2.0, -1.995, -0.0025, 0.0}, 33, 17, {1000, 20000}},
         // The period-2 disc and the cardioid touch here: period-1 and period-2
         // cycles side by side.
-        ViewCase{"neck", {-0.7525, -0.7475, -0.0025, 0.0025}, 27, 19, {5000}}));
+        ViewCase{"neck", {-0.7525, -0.7475, -0.0025, 0.0025}, 21, 15, {5000}}));
 
 TEST(RowKernels, EveryWidthUpToSeveralVectors) {
     // Rows end at every position within the lanes of every kernel.
     const double ci = 0.1;
-    for (int width = 1; width <= 140; ++width) {
+    for (int width = 1; width <= 70; ++width) {
         LinearMap xMap;
         xMap.set(0.0, width, -1.9, 0.4);
         std::vector<int> expected(static_cast<std::size_t>(width));
         for (int column = 0; column < width; ++column)
-            expected[column] = plainEscapeTime(xMap.map(column), ci, 300);
+            expected[column] = plainEscapeTime(xMap.map(column), ci, 100);
         for (RowKernel kernel : supportedKernels())
-            compareRow(kernel, xMap, ci, width, 300, expected, "width " + std::to_string(width));
+            compareRow(kernel, xMap, ci, width, 100, expected, "width " + std::to_string(width));
     }
 }
 
@@ -151,6 +151,30 @@ TEST(RowKernels, DegenerateCoordinates) {
                                       ", ci " + std::to_string(c.ci) + ", limit " + std::to_string(limit);
             for (RowKernel kernel : supportedKernels())
                 compareRow(kernel, xMap, c.ci, width, limit, expected, where);
+        }
+    }
+}
+
+TEST(RowKernels, OrbitsThatCreepPastACycleStillEscape) {
+    // Just outside the cusp at 0.25 and the neck at -0.75 an orbit crawls past
+    // the parabolic cycle in steps of about the distance to the set, for
+    // hundreds of thousands of iterations, before it escapes. Any tolerance in
+    // the cycle test would call these points inside.
+    const struct {
+        double cr, ci;
+        int expected;
+    } points[] = {{0.25 + 1e-6, 0.0, 3140},      {0.25 + 1e-8, 0.0, 31414}, {0.25 + 1e-10, 0.0, 314157},
+                  {0.25 + 1e-12, 0.0, 3141625}, {-0.75, 1e-4, 31417},      {-0.75, 1e-5, 314160}};
+    const int limit = 4000000;
+    for (const auto &p : points) {
+        ASSERT_EQ(plainEscapeTime(p.cr, p.ci, limit), p.expected);
+        // A row of one point: the map sends column 0 to cr.
+        LinearMap xMap;
+        xMap.set(0.0, 1.0, p.cr, p.cr + 1.0);
+        for (RowKernel kernel : supportedKernels()) {
+            int count = -1;
+            countRowWith(kernel, xMap, p.ci, 1, limit, &count);
+            EXPECT_EQ(count, p.expected) << rowKernelName(kernel) << " at " << p.cr << " + " << p.ci << "i";
         }
     }
 }

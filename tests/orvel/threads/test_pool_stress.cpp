@@ -123,7 +123,8 @@ TEST(PoolStress, ManySmallBatchesProcessEveryItemExactlyOnce) {
         case 1:  // the destructor shuts down
             break;
         case 2:  // shutdown alone must finish a batch
-            processor.reset(++batch, 1 + static_cast<int>(mix(batch, 3) % 24));
+            ++batch;
+            processor.reset(batch, 1 + static_cast<int>(mix(batch, 3) % 24));
             for (int item = 0; item < processor.items; ++item) pool.process(item);
             pool.shutdown();
             ASSERT_TRUE(processor.allExactlyOnce()) << "batch " << batch;

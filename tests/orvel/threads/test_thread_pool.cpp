@@ -3,6 +3,7 @@
 // moments where an item is in transit, shutdown and restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -240,17 +241,18 @@ TEST_F(ThreadPoolTest, WaitForIdleCoversTheItemHeldByTheDispatcher) {
 }
 
 TEST_F(ThreadPoolTest, WaitForIdleRightAfterTheLastItemWaitsForIt) {
-    // Repeated, since the interesting moment (the item between queue and
-    // worker) is short.
-    for (int round = 0; round < 200; ++round) {
-        RecordingProcessor processor(3);
-        Pool pool(2, "Mandelbrot", &processor);
-        pool.start();
+    // Repeated, since the interesting moment (the last item between queue
+    // and worker, or just finished while the dispatcher still holds on) is
+    // short.
+    RecordingProcessor processor(3);
+    Pool pool(2, "Mandelbrot", &processor);
+    pool.start();
+    for (int round = 1; round <= 300; ++round) {
         pool.process(0);
         pool.process(1);
         pool.process(2);
         pool.waitForIdle();
-        ASSERT_EQ(processor.finished, 3) << "round " << round;
+        ASSERT_EQ(processor.finished, 3 * round) << "round " << round;
     }
 }
 

@@ -1,0 +1,87 @@
+// The measured work itself. Every function computes exactly the counts of the
+// plain loop; they differ only in how.
+#include "workloads.h"
+
+#include "explorer/core/color_context.h"
+#include "explorer/core/count_function.h"
+
+namespace {
+
+int plainEscapeTime(double cr, double ci, int maxIterations) {
+    double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
+    int n = 0;
+    while (n < maxIterations && xx + yy <= 4.0) {
+        const double nextX = (xx - yy) + cr;
+        const double nextY = 2.0 * x * y + ci;
+        x = nextX;
+        y = nextY;
+        xx = x * x;
+        yy = y * y;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+MandelbrotView Scene::view() const {
+    MandelbrotView view;
+    view.maxIterations = maxIterations;
+    view.updateMapping(width, height);
+    view.setRegion(region);
+    return view;
+}
+
+std::int64_t sumOfCounts(const std::vector<int> &counts) {
+    std::int64_t sum = 0;
+    for (int count : counts)
+        sum += count;
+    return sum;
+}
+
+std::int64_t countPlain(const Scene &scene, std::vector<int> &counts) {
+    const MandelbrotView view = scene.view();
+    counts.resize(static_cast<std::size_t>(scene.width) * scene.height);
+    for (int row = 0; row < scene.height; ++row) {
+        const double ci = view.yMap(row);
+        for (int column = 0; column < scene.width; ++column)
+            counts[static_cast<std::size_t>(row) * scene.width + column] =
+                plainEscapeTime(view.xMap(column), ci, scene.maxIterations);
+    }
+    return sumOfCounts(counts);
+}
+
+std::int64_t countWithKernel(RowKernel kernel, const Scene &scene, std::vector<int> &counts) {
+    const MandelbrotView view = scene.view();
+    counts.resize(static_cast<std::size_t>(scene.width) * scene.height);
+    for (int row = 0; row < scene.height; ++row)
+        countRowWith(kernel, view.xMap, view.yMap(row), scene.width, scene.maxIterations,
+                     &counts[static_cast<std::size_t>(row) * scene.width]);
+    return sumOfCounts(counts);
+}
+
+std::int64_t renderPlain(const Scene &scene, Picture &picture) {
+    const MandelbrotView view = scene.view();
+    ColorContext colors;
+    colors.prepare(view);
+    picture.resize(scene.width, scene.height);
+    for (int row = 0; row < scene.height; ++row) {
+        const double ci = view.yMap(row);
+        for (int column = 0; column < scene.width; ++column) {
+            const std::size_t cell = static_cast<std::size_t>(row) * scene.width + column;
+            picture.counts[cell] = plainEscapeTime(view.xMap(column), ci, scene.maxIterations);
+            picture.pixels[cell] = colors.computePixelColor(picture.counts[cell]);
+        }
+    }
+    return sumOfCounts(picture.counts);
+}
+
+std::int64_t renderFast(const Scene &scene, unsigned threads, Picture &picture) {
+    picture.resize(scene.width, scene.height);
+    renderPicture(scene.view(), computeCount, threads, picture);
+    return sumOfCounts(picture.counts);
+}
+
+void recolour(const Scene &scene, unsigned threads, Picture &picture) {
+    renderPicture(scene.view(), storedCount, threads, picture);
+}
