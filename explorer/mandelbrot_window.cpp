@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "explorer/commands.h"
+#include "explorer/viewfile/view_load.h"
 #include "fenlo/device.h"
 
 using fenlo::ProcessStatus;
@@ -48,6 +49,14 @@ void MandelbrotWindow::resetView()
 {
     reset();
     updateMapping();
+}
+
+void MandelbrotWindow::loadView(const orvel::STRING &fileName)
+{
+    if (loadViewFile(*this, fileName)) {
+        updateMapping();
+        renderWithComputing();
+    }
 }
 
 void MandelbrotWindow::renderWithComputing()

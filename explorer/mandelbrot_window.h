@@ -56,6 +56,10 @@ public:
     bool setRegion(const Region &r) { return setRegion(r.xMin, r.xMax, r.yMin, r.yMax); }
     // Home region, limit, colours back to the start; the overlay switch stays.
     void resetView();
+    // Applies a ".Apfel" view file (quotes round the name are removed) and
+    // computes the picture when its region was accepted. The file's errors
+    // (cannot be opened, unreadable numbers) are thrown.
+    void loadView(const orvel::STRING &fileName);
 
     // --- rendering --------------------------------------------------------------
     // Renders for the current client size. Unless the size differs from the

@@ -37,7 +37,9 @@ fenlo::CallbackWindow *WindowsApplication::createMainWindow(const char *cmdLine,
     if (window->create(nullptr, nullptr) != fenlo::psProcessed)
         throw orvel::LibraryException("Could not create window!");
     window->font.setDefaultGuiFont();
-    (void)cmdLine;
+    // The whole command line names one view file (the shell quotes it).
+    if (cmdLine && *cmdLine)
+        window->loadView(cmdLine);
     window->focus();
     return window.release();
 }

@@ -40,7 +40,10 @@ void appendIntegerPart(NumberBuffer &buffer, double v, char separator) {
     int count = 0;
     int groupCounter = 0;
     do {
-        staged[count++] = static_cast<char>(static_cast<int>(std::fmod(v, 10) + 48));
+        // Truncated before the character code is added: fmod(v, 10) + 48 can
+        // round up to the next digit's code when the remainder is a hair
+        // below a whole number (11.999999999999998 gave a '2').
+        staged[count++] = static_cast<char>(static_cast<int>(std::fmod(v, 10)) + 48);
         v = v / 10;
         if (separator != 0) {
             if (v != 0) {
@@ -52,6 +55,15 @@ void appendIntegerPart(NumberBuffer &buffer, double v, char separator) {
         }
     } while (v >= 1 && count < 62);
     putReversed(buffer, staged, count);
+}
+
+// True when the fraction of x, rounded as automatic precision rounds it (a
+// half unit of the 15th digit added), reaches 1: 3.9999999999999996 is
+// written as 4, not as "3." followed by a digit ten.
+bool automaticFractionRoundsUp(double x) {
+    double v = std::fabs(x);
+    double f = v - std::floor(v);
+    return f != 0 && scaleToMantissa(f, -1) + 1e-15 * 5 >= 10;
 }
 
 void appendFraction(NumberBuffer &buffer, double x, int precision, char point) {
@@ -71,12 +83,16 @@ void appendFraction(NumberBuffer &buffer, double x, int precision, char point) {
     f = scaleToMantissa(f, e);
     int leadingZeros = -1 - e;
     int n;
-    if (precision >= 0) {
-        n = precision;
-    } else {
-        f = f + 1e-15 * 5;
-        n = big ? 15 : leadingZeros + 15;
+    if (precision < 0) f = f + 1e-15 * 5;
+    // The half unit added for automatic precision (or a log10 a hair low)
+    // can leave the mantissa at 10, whose digit would be ':'; it is the
+    // next power of ten then. The carry into the units is taken by
+    // appendFloat before the integer part is written.
+    if (f >= 10 && leadingZeros > 0) {
+        f = f / 10;
+        --leadingZeros;
     }
+    n = precision >= 0 ? precision : (big ? 15 : leadingZeros + 15);
     for (int i = 0; i < leadingZeros && n > 0; ++i, --n) put(buffer, '0');
     while (f != 0 && n > 0) {
         put(buffer, static_cast<char>(static_cast<int>(f) + 48));
@@ -154,6 +170,7 @@ void appendFloat(NumberBuffer &buffer, double x, int width, int precision, char 
         if (x > 0) x = x + r;
         if (x < 0) x = x - r;
     }
+    if (precision < 0 && automaticFractionRoundsUp(x)) x = std::copysign(std::floor(std::fabs(x)) + 1, x);
     if (x >= 0) {
         appendIntegerPart(buffer, x, separator);
     } else {

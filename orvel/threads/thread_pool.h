@@ -151,8 +151,14 @@ public:
     void shutdown() {
         notStarted.store(true);
         waitForIdle();
-        for (std::size_t i = 0; i < threadCount; ++i) threads[i].stopAndWait();
+        // All threads are told to end before the first is waited for, so
+        // they wind down together rather than one after the other.
+        for (std::size_t i = 0; i < threadCount; ++i) {
+            threads[i].requestTerminate();
+            threads[i].wake();
+        }
         dispatcher.stop();
+        for (std::size_t i = 0; i < threadCount; ++i) threads[i].stopAndWait();
         dispatcher.waitUntilFinished();
         Thread::removeFinishedThreads();
         queue.clear();

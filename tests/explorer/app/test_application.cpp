@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "explorer/app/support/window_fixture.h"
 #include "explorer/windows_application.h"
+#include "explorer/app/support/reference_picture.h"
 #include "fenlo/callback_window.h"
+#include "orvel/core/exceptions.h"
 
 namespace {
 
@@ -97,6 +100,58 @@ TEST(ApplicationStart, MainWindowIsTheExplorerAndShowsTheHomeViewAfterTheTimer)
     application.deleteMainWindow(nullptr);
     pumpMessages(0);
     EXPECT_TRUE(recordedBoxes().empty());
+}
+
+std::string tempPath(const char *name)
+{
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + name;
+}
+
+// The shell starts the program with the file's path in double quotes.
+TEST(ApplicationStart, ViewFileOnTheCommandLineIsShownAtOnce)
+{
+    installBoxRecorder();
+    const std::string path = tempPath("apfel app test view.Apfel");
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>\r\n<mandelbrot>\r\n"
+               "<area xMin=\"-1\" xMax=\"0\" yMin=\"-0.5\" yMax=\"0.5\" maxInterations=\"200\" "
+               "paletteIndex=\"3\" colorMode=\"0\" doGray=\"false\" centerColor=\"2\" />\r\n</mandelbrot>",
+               file);
+    std::fclose(file);
+
+    const std::string commandLine = "\"" + path + "\"";
+    fenlo::CallbackWindow *created = application.createMainWindow(commandLine.c_str(), SW_SHOWNORMAL);
+    ASSERT_NE(created, nullptr);
+    auto *window = static_cast<MandelbrotWindow *>(created);
+    expectBounds(*window, Bounds{-1.0, 0.0, -0.5, 0.5}, 0.0);
+    EXPECT_EQ(window->maxIterations, 200);
+    EXPECT_EQ(window->paletteIndex, 3u);
+    EXPECT_EQ(window->colorMode, 0);
+    EXPECT_EQ(window->centerColor, 2u);
+    EXPECT_EQ(window->renderCount, 1u) << "rendered before the size timer";
+    window->showInfo = false;
+    window->renderPicture(true, storedCount);
+    const fenlo::Size size = window->picture.size;
+    EXPECT_EQ(size, window->getClientSize());
+    const ReferencePicture reference = referencePicture(*window, size.width, size.height);
+    EXPECT_EQ(differingPixels(window->picture.pixels, reference, 0, 0, size.width, size.height), 0);
+
+    application.deleteMainWindow(created);
+    std::remove(path.c_str());
+    EXPECT_TRUE(recordedBoxes().empty());
+}
+
+// A view file that cannot be opened stops the start: the error goes to the
+// entry point and no window is left behind.
+TEST(ApplicationStart, MissingViewFileStopsTheStart)
+{
+    const std::string commandLine = "\"" + tempPath("no such view.Apfel") + "\"";
+    EXPECT_THROW(application.createMainWindow(commandLine.c_str(), SW_SHOWNORMAL), orvel::OpenReadError);
+    EXPECT_EQ(FindWindowA(nullptr, kMandelbrotTitle), nullptr);
+    EXPECT_TRUE(fenlo::windowList().isEmpty());
 }
 
 }  // namespace

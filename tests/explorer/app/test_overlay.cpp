@@ -112,8 +112,9 @@ TEST_F(OverlayDrawingTest, TextsStandAtTheirPlacesAndNowhereElse)
         const Ink ink = inkIn(reference, place.left, place.top, place.right, place.bottom);
         EXPECT_GT(ink.changed, 40) << place.name;
         EXPECT_GT(ink.black, 5) << place.name;
-        if (place.whiteField)
+        if (place.whiteField) {
             EXPECT_GT(ink.white, 20) << place.name;
+        }
     }
     // The middle of the picture is untouched.
     EXPECT_EQ(inkIn(reference, 40, 90, kWidth - 20, kHeight - 20).changed, 0);

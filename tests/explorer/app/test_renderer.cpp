@@ -160,23 +160,48 @@ TEST_F(RendererTest, TooLargePictureIsRefusedAndTheWindowRecovers)
     expectPictureMatchesCore();
 }
 
-// The same failure met by a handler: the window procedure reports it in an
-// error box and the window goes on.
-TEST_F(RendererTest, FailureInAHandlerShowsAnErrorAndTheWindowGoesOn)
-{
-    // The only way a handler meets a size: make the window's client area
-    // huge. Where the system refuses such a window, nothing is left to test.
-    SetWindowPos(window->handle, nullptr, 0, 0, 40000, 40000, SWP_NOMOVE | SWP_NOZORDER);
-    const fenlo::Size client = window->getClientSize();
-    if (static_cast<std::uint64_t>(client.width) * client.height <= kMaxPicturePixels) {
-        window->stopTimer();
-        GTEST_SKIP() << "the system keeps windows small: " << client.width << " x " << client.height;
+// A window that lets itself be sized beyond the screen.
+class UnboundedWindow : public MandelbrotWindow {
+public:
+    fenlo::ProcessStatus handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_GETMINMAXINFO)
+            return MandelbrotWindow::handleMessage(message, wParam, lParam);
+        auto *info = reinterpret_cast<MINMAXINFO *>(lParam);
+        info->ptMaxTrackSize = POINT{60000, 60000};
+        info->ptMaxSize = POINT{60000, 60000};
+        return fenlo::psProcessed;
     }
-    send(WM_EXITSIZEMOVE);
+};
+
+// The same failure met by a handler: the window procedure reports it in an
+// error box, the timer does not keep failing, and the window goes on.
+TEST(RendererFailure, ShowsAnErrorAndTheWindowGoesOn)
+{
+    installBoxRecorder();
+    UnboundedWindow window;
+    window.width = 300;
+    window.height = 200;
+    ASSERT_EQ(window.create(nullptr, nullptr), fenlo::psProcessed);
+    window.showInfo = false;
+    SetWindowPos(window.handle, nullptr, 0, 0, 40000, 40000, SWP_NOMOVE | SWP_NOZORDER);
+    const fenlo::Size client = window.getClientSize();
+    ASSERT_GT(static_cast<std::uint64_t>(client.width) * client.height, kMaxPicturePixels)
+        << client.width << " x " << client.height;
+
+    SendMessageA(window.handle, WM_EXITSIZEMOVE, 0, 0);
     ASSERT_EQ(recordedBoxes().size(), 1u);
-    EXPECT_NE(recordedBoxes()[0].find("Error: Not enough memory"), std::string::npos) << recordedBoxes()[0];
-    EXPECT_FALSE(window->timerRunning);
-    recordedBoxes().clear();
+    EXPECT_EQ(recordedBoxes()[0].rfind("Error: Not enough memory for a picture of ", 0), 0u) << recordedBoxes()[0];
+    EXPECT_FALSE(window.timerRunning);
+    EXPECT_EQ(window.picture.pixels, nullptr);
+    pumpMessages(600);
+    EXPECT_EQ(recordedBoxes().size(), 1u) << "no further attempt without a new size";
+
+    SetWindowPos(window.handle, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageA(window.handle, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(window.picture.size, window.getClientSize());
+    EXPECT_NE(window.picture.pixels, nullptr);
+    EXPECT_EQ(recordedBoxes().size(), 1u);
 }
 
 }  // namespace

@@ -237,4 +237,44 @@ TEST(PixelColors, AlphaIsAlwaysOpaque) {
             }
 }
 
+// prepare() colours every count up to the limit (up to a bound) into a table;
+// pixelColor reads it and computes the rest. Both ways must agree everywhere.
+TEST(ColorTable, AgreesWithTheRulesForEveryCount) {
+    const int bound = static_cast<int>(ColorContext::kPixelTableLimit);
+    const struct {
+        int maxIterations;
+        std::size_t tableSize;
+    } limits[] = {{128, 129}, {3, 4}, {0, 1}, {-5, 0}, {bound - 1, ColorContext::kPixelTableLimit},
+                  {bound + 1000, ColorContext::kPixelTableLimit}};
+    for (const auto &limit : limits)
+        for (int mode : {0, 1, 2})
+            for (bool gray : {false, true}) {
+                ColorContext colors = prepared(limit.maxIterations, mode, 7, gray, 9);
+                ASSERT_EQ(colors.pixelTable.size(), limit.tableSize) << limit.maxIterations;
+                const int counts[] = {-1, 0, 1, limit.maxIterations - 1, limit.maxIterations,
+                                      limit.maxIterations + 1, bound - 1, bound, bound + 1, INT32_MAX, INT32_MIN};
+                for (int count : counts)
+                    EXPECT_EQ(colors.pixelColor(count), colors.computePixelColor(count))
+                        << "limit " << limit.maxIterations << " mode " << mode << " gray " << gray << " count " << count;
+                for (std::size_t count = 0; count < colors.pixelTable.size(); count += 97)
+                    ASSERT_EQ(colors.pixelTable[count], colors.computePixelColor(static_cast<int>(count)));
+            }
+}
+
+TEST(ColorTable, PreparingAgainReplacesTheTable) {
+    // A context reused for the next picture must not keep the old colours.
+    MandelbrotView view;
+    view.maxIterations = 128;
+    ColorContext colors;
+    colors.prepare(view);
+    const std::uint32_t before = colors.pixelColor(100);
+    view.maxIterations = 100;
+    view.centerColor = 1;
+    colors.prepare(view);
+    EXPECT_EQ(colors.pixelTable.size(), 101u);
+    EXPECT_EQ(colors.pixelColor(100), 0xFF000000u);
+    EXPECT_NE(colors.pixelColor(100), before);
+    EXPECT_EQ(colors.pixelColor(64), colors.computePixelColor(64));
+}
+
 } // namespace

@@ -163,4 +163,18 @@ TEST(SinglePixelPicture, OneRowOneColumn) {
     EXPECT_EQ(pixel, colors.pixelColor(cell));
 }
 
+TEST(ColorRow, CountsOutsideTheColourTableFollowTheRules) {
+    // Stored counts of an older picture may lie beyond the current limit, and
+    // far beyond the table at high limits.
+    MandelbrotView view;
+    view.maxIterations = 128;
+    ColorContext colors;
+    colors.prepare(view);
+    const std::vector<int> counts = {-3, 0, 5, 127, 128, 129, 70000, 2147483647};
+    std::vector<std::uint32_t> pixels(counts.size(), 0);
+    colorRow(colors, static_cast<int>(counts.size()), counts.data(), pixels.data());
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        EXPECT_EQ(pixels[i], colors.computePixelColor(counts[i])) << counts[i];
+}
+
 } // namespace

@@ -322,6 +322,27 @@ TEST(WriteFloat, FormatFloatAutomaticPrecision) {
     }
 }
 
+// Found by fuzzing: doubles a hair below a whole number or a power of ten.
+// A digit's character code was rounded up to the next one ("129.99..." for
+// 119.99...), and the rounding of the last fraction digit could produce a
+// digit ten (":") instead of carrying into the digits before it.
+TEST(WriteFloat, DigitsNextToACarry) {
+    struct Case {
+        double x;
+        const char *expected;
+    } cases[] = {
+        {119.99999999999999, "119.999999999999986"},
+        {3.9999999999999996, "4"},
+        {0.99999999999999989, "1"},
+        {-0.99999999999999989, "-1"},
+        {0.0099999999999999985, "0.01"},
+        {9.9999999999999982, "9.999999999999998"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_STREQ(formatFloat(c.x).c_str(), c.expected) << c.x;
+    }
+}
+
 TEST(WriteFloat, ExtremeMagnitudesTerminate) {
     for (double x : {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
                      std::numeric_limits<double>::denorm_min(), -1e-310}) {

@@ -35,6 +35,7 @@ using namespace orvel::xml;
 
 namespace {
 
+#ifndef _WIN32
 // From packages the project installs (wine, cmake, the X server's keyboard
 // data, fontconfig).
 const char *const shippedFiles[] = {
@@ -78,6 +79,8 @@ std::string withoutDeliberateDifferences(std::string text) {
     }
     return text;
 }
+
+#endif
 
 // --- canonical form of our tree ----------------------------------------------------
 
@@ -209,6 +212,7 @@ std::string canonicalDocument(const Document &document) {
     return out;
 }
 
+#ifndef _WIN32
 // --- libxml2's reading --------------------------------------------------------------
 
 bool xmllintAvailable() {
@@ -241,6 +245,8 @@ std::string firstDifference(const std::string &ours, const std::string &theirs) 
     return "at byte " + std::to_string(i) + "\n  ours:    ..." + ours.substr(from, 120) +
            "\n  libxml2: ..." + theirs.substr(from, 120);
 }
+
+#endif
 
 }  // namespace
 
