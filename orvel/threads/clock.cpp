@@ -8,7 +8,10 @@ namespace orvel {
 
 std::int32_t currentMilliseconds() {
     const std::int64_t frequency = os::performanceFrequency();
-    const std::int64_t counter = os::performanceCounter();
+    return counterToMilliseconds(os::performanceCounter(), frequency);
+}
+
+std::int32_t counterToMilliseconds(std::int64_t counter, std::int64_t frequency) {
     std::int64_t milliseconds = counter;
     if (frequency != 1000 && frequency > 0) {
         // Split into whole seconds and the rest, so that counter * 1000 cannot

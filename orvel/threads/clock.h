@@ -10,6 +10,10 @@ namespace orvel {
 
 std::int32_t currentMilliseconds();
 
+// The conversion behind currentMilliseconds: counter ticks at frequency ticks
+// per second as milliseconds, cut to 32 bits.
+std::int32_t counterToMilliseconds(std::int64_t counter, std::int64_t frequency);
+
 // Milliseconds from startMs to now, for time limits.
 std::uint32_t millisecondsSince(std::int32_t startMs);
 

@@ -1,8 +1,8 @@
 // A worker of the thread pool. The dispatcher hands it one item at a time
-// (assign), it calls the processor on that item, goes idle again and tells
-// the dispatcher and the pool's count of pending items so. In a pool without worker threads the first
-// worker object is only the slot through which the caller's thread processes
-// items (processInline).
+// (assign); it calls the processor on that item, goes idle again, counts the
+// item off in the pool's pending items and wakes the dispatcher. In a pool
+// without worker threads the first worker object is only the slot through
+// which the caller's thread processes items (processInline).
 //
 // P is the processor type: an object with process(const T &) that is safe to
 // call concurrently for different items. T is the item type.

@@ -8,6 +8,7 @@
 //   steps: drag:X0,Y0,X1,Y1  rclick  ctrlclick
 //          key:[ctrl+][shift+][alt+]Left|Right|Up|Down|plus|minus|KP_Add|KP_Subtract
 //          char:C (b B e g p P r R)
+//          view:XMIN,XMAX,YMIN,YMAX,LIMIT,PALETTE,MODE,GRAY,CENTRE (a view file's values)
 // The final view is printed on standard output.
 #include <algorithm>
 #include <cstdio>
@@ -91,6 +92,22 @@ bool applyStep(MandelbrotView &view, const std::string &step)
             return false;
         view.setRegion(view.xMap(std::min(x0, x1)), view.xMap(std::max(x0, x1)), view.yMap(std::max(y0, y1)),
                        view.yMap(std::min(y0, y1)));
+        return true;
+    }
+    if (startsWith(step, "view:")) {
+        double x0, x1, y0, y1;
+        long long limit;
+        unsigned long long palette, centre;
+        int mode, gray;
+        if (std::sscanf(step.c_str() + 5, "%lf,%lf,%lf,%lf,%lld,%llu,%d,%d,%llu", &x0, &x1, &y0, &y1, &limit,
+                        &palette, &mode, &gray, &centre) != 9)
+            return false;
+        view.setMaxIterations(limit);
+        view.paletteIndex = palette;
+        view.colorMode = mode;
+        view.doGray = gray != 0;
+        view.centerColor = centre;
+        view.setRegion(x0, x1, y0, y1);
         return true;
     }
     if (step == "rclick") {

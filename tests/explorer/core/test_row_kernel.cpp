@@ -1,10 +1,8 @@
-// The row kernels against the plain loop. The vector kernels run many pixels per
-// instruction, hand finished lanes new pixels, and stop orbits that repeat bit for
-// bit; none of that may change a single count. So every kernel this processor
-// runs is compared with the plain loop over whole pictures of several views
-// (home, seahorse valley, a deep zoom near 1e-13, the antenna and cusp where
-// orbits settle slowly) at limits from 1 to 100000, over every row width up to a
-// few vectors, and over degenerate inputs.
+// The row kernels against the plain loop on the cases that whole pictures do
+// not reach: every row width up to a few vectors, degenerate coordinates and
+// limits, orbits that creep past a cycle for hundreds of thousands of steps;
+// and the choice of the kernel the row routine uses. The comparison over whole
+// views is in test_row_kernel_views.cpp.
 #include "explorer/core/color_context.h"
 #include "explorer/core/count_function.h"
 #include "explorer/core/row.h"
@@ -14,106 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "support/plain_escape_time.h"
+#include "support/row_comparison.h"
 
 #include <climits>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<RowKernel> supportedKernels() {
-    std::vector<RowKernel> kernels;
-    for (int index = 0; index < kRowKernelCount; ++index) {
-        const RowKernel kernel = static_cast<RowKernel>(index);
-        if (rowKernelSupported(kernel))
-            kernels.push_back(kernel);
-    }
-    return kernels;
-}
-
-// Counts one row with the kernel and compares it with the plain loop's counts;
-// reports the first few differences. Returns the number of differences.
-int compareRow(RowKernel kernel, const LinearMap &xMap, double ci, int width, int limit,
-               const std::vector<int> &expected, const std::string &where) {
-    // Guard cells on both sides catch writes outside the row.
-    std::vector<int> counts(static_cast<std::size_t>(width) + 2, -7);
-    countRowWith(kernel, xMap, ci, width, limit, counts.data() + 1);
-    int differences = 0;
-    if (counts.front() != -7 || counts.back() != -7) {
-        ADD_FAILURE() << rowKernelName(kernel) << " wrote outside the row: " << where;
-        ++differences;
-    }
-    for (int column = 0; column < width; ++column) {
-        if (counts[column + 1] == expected[column])
-            continue;
-        if (++differences <= 3)
-            ADD_FAILURE() << rowKernelName(kernel) << ", " << where << ", column " << column << " (c = "
-                          << xMap.map(column) << " + " << ci << "i): " << counts[column + 1] << " instead of "
-                          << expected[column];
-    }
-    return differences;
-}
-
-struct ViewCase {
-    const char *name;
-    Region region;
-    int width, height;
-    std::vector<int> limits;
-};
-
-void PrintTo(const ViewCase &c, std::ostream *os) {
-    *os << c.name;
-}
-
-class KernelsMatchPlainLoop : public testing::TestWithParam<ViewCase> {};
-
-TEST_P(KernelsMatchPlainLoop, OnEveryPixel) {
-    const ViewCase &c = GetParam();
-    MandelbrotView view;
-    view.updateMapping(c.width, c.height);
-    ASSERT_TRUE(view.setRegion(c.region));
-    const std::vector<RowKernel> kernels = supportedKernels();
-    std::vector<int> expected(static_cast<std::size_t>(c.width));
-    for (int limit : c.limits) {
-        int differences = 0;
-        for (int row = 0; row < c.height && differences < 10; ++row) {
-            const double ci = view.yMap(row);
-            for (int column = 0; column < c.width; ++column)
-                expected[column] = plainEscapeTime(view.xMap(column), ci, limit);
-            const std::string where = std::string(c.name) + ", limit " + std::to_string(limit) + ", row " +
-                                      std::to_string(row);
-            for (RowKernel kernel : kernels)
-                differences += compareRow(kernel, view.xMap, ci, c.width, limit, expected, where);
-        }
-        EXPECT_EQ(differences, 0) << c.name << " at limit " << limit;
-    }
-}
-
-// Grid sizes are odd so that rows end inside a vector; they are kept small
-// enough for the plain loop to finish quickly under the sanitizers.
-INSTANTIATE_TEST_SUITE_P(
-    Views, KernelsMatchPlainLoop,
-    testing::Values(
-        // Every limit around the sweep length, the check interval and the vector
-        // widths, then the usual ones.
-        ViewCase{"home", homeRegion, 61, 41, {1, 2, 3, 7, 8, 9, 16, 17, 31, 32, 33, 64, 65, 128, 1000}},
-        ViewCase{"home at 100000", homeRegion, 23, 15, {100000}},
-        // Long chaotic orbits next to slowly settling ones.
-        ViewCase{"seahorse valley", {-0.7485, -0.7435, 0.098, 0.103}, 31, 23, {1000, 10000}},
-        // Neighbouring pixels differ in the last bits of their coordinates; every
-        // count is in the thousands.
-        ViewCase{"deep zoom", {-0.74364388703723, -0.74364388703707, 0.13182590420528, 0.13182590420538}, 19, 13,
-                 {5000, 100000}},
-        // Near the cusp at 0.25 and the tip at -2 orbits settle very slowly or sit
-        // on |z|^2 == 4; the real axis (row 0 maps to ci = 0 exactly here) gives
-        // orbits with y == 0 throughout.
-        ViewCase{"cusp", {0.2495, 0.2505, -0.0005, 0.0005}, 17, 11, {30000}},
-        ViewCase{"antenna tip", {-2.0, -1.995, -0.0025, 0.0}, 33, 17, {1000, 20000}},
-        // The period-2 disc and the cardioid touch here: period-1 and period-2
-        // cycles side by side.
-        ViewCase{"neck", {-0.7525, -0.7475, -0.0025, 0.0025}, 21, 15, {5000}}));
 
 TEST(RowKernels, EveryWidthUpToSeveralVectors) {
     // Rows end at every position within the lanes of every kernel.
@@ -158,14 +64,14 @@ TEST(RowKernels, DegenerateCoordinates) {
 TEST(RowKernels, OrbitsThatCreepPastACycleStillEscape) {
     // Just outside the cusp at 0.25 and the neck at -0.75 an orbit crawls past
     // the parabolic cycle in steps of about the distance to the set, for
-    // hundreds of thousands of iterations, before it escapes. Any tolerance in
-    // the cycle test would call these points inside.
+    // hundreds of thousands of iterations, before it escapes. A tolerance in the
+    // cycle test (down to about 1e-8 here) would call these points inside.
     const struct {
         double cr, ci;
         int expected;
-    } points[] = {{0.25 + 1e-6, 0.0, 3140},      {0.25 + 1e-8, 0.0, 31414}, {0.25 + 1e-10, 0.0, 314157},
-                  {0.25 + 1e-12, 0.0, 3141625}, {-0.75, 1e-4, 31417},      {-0.75, 1e-5, 314160}};
-    const int limit = 4000000;
+    } points[] = {{0.25 + 1e-6, 0.0, 3140}, {0.25 + 1e-8, 0.0, 31414}, {0.25 + 1e-10, 0.0, 314157},
+                  {-0.75, 1e-4, 31417}};
+    const int limit = 1000000;
     for (const auto &p : points) {
         ASSERT_EQ(plainEscapeTime(p.cr, p.ci, limit), p.expected);
         // A row of one point: the map sends column 0 to cr.

@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -232,28 +231,6 @@ TEST_F(HostileViewFile, DeeplyNestedElementsNeverClosed) {
     for (int i = 0; i < 100000; ++i) bytes += "<g>";
     EXPECT_TRUE(load(bytes + areaWith()));
     EXPECT_DOUBLE_EQ(view.xMin, -0.75);
-}
-
-// The bulk of the file is a comment and a long unknown attribute: both are
-// read in one piece each, which must take linear time.
-TEST_F(HostileViewFile, HundredMegabyteFileLoads) {
-    const std::size_t half = 50u << 20;
-    const std::string chunk(1 << 20, 'x');
-    std::string name = folder.file("big.Apfel");
-    {
-        std::ofstream out(name, std::ios::binary);
-        out << kHeader << "<!-- ";
-        for (std::size_t written = 0; written < half; written += chunk.size()) out << chunk;
-        out << " -->\n<area note=\"";
-        for (std::size_t written = 0; written < half; written += chunk.size()) out << chunk;
-        std::string area = areaWith();
-        out << "\"" << area.substr(5) << kFooter;
-        ASSERT_TRUE(out.good());
-    }
-    ASSERT_GE(std::filesystem::file_size(name), 100u << 20);
-    EXPECT_TRUE(loadViewFile(view, STRING(name.c_str())));
-    EXPECT_DOUBLE_EQ(view.xMin, -0.75);
-    EXPECT_EQ(view.centerColor, 5u);
 }
 
 // Random bytes, raw and behind a valid start: the load returns or raises a

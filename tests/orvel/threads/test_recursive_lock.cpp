@@ -267,6 +267,28 @@ TEST(Clock, CurrentMillisecondsFollowsRealTime) {
     EXPECT_LE(static_cast<long long>(measured), real + 100);
 }
 
+struct CounterCase {
+    std::int64_t counter;
+    std::int64_t frequency;
+    std::int32_t milliseconds;
+};
+
+class ClockConversion : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(ClockConversion, GivesMillisecondsCutTo32Bits) {
+    EXPECT_EQ(counterToMilliseconds(GetParam().counter, GetParam().frequency), GetParam().milliseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counters, ClockConversion,
+    ::testing::Values(
+        CounterCase{123456789, 1000, 123456789},         // already milliseconds
+        CounterCase{10000000, 10000000, 1000},           // Wine's 10 MHz counter
+        CounterCase{12345678, 10000000, 1234},           // truncated, not rounded
+        CounterCase{3000000000LL, 1000, -1294967296},    // wraps to negative
+        // 200 days of a nanosecond counter: counter * 1000 would overflow.
+        CounterCase{17280000000000000LL, 1000000000, static_cast<std::int32_t>(17280000000LL - 4 * 4294967296LL)}));
+
 TEST(ThreadIds, DifferPerThreadAndNeverMeanFree) {
     const std::uint32_t mine = os::currentThreadId();
     EXPECT_EQ(mine, os::currentThreadId());

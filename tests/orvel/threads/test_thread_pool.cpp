@@ -19,6 +19,20 @@
 #include "orvel/threads/work_queue.h"
 
 namespace orvel {
+
+// The renderer's shape of pool: its processor is the specialisation of
+// ProcessorType for rows, here one that fills its row of a buffer.
+template <>
+class ProcessorType<int> {
+public:
+    void process(const int &row) {
+        for (int column = 0; column < width; ++column) pixels[row * width + column] = row * 1000 + column;
+    }
+
+    int width = 0;
+    int *pixels = nullptr;
+};
+
 namespace {
 
 // Records every call; throws for the items that `throwsFor` picks.
@@ -253,6 +267,25 @@ TEST_F(ThreadPoolTest, WaitForIdleRightAfterTheLastItemWaitsForIt) {
         pool.process(2);
         pool.waitForIdle();
         ASSERT_EQ(processor.finished, 3 * round) << "round " << round;
+    }
+}
+
+TEST_F(ThreadPoolTest, RendersRowsWithOneWorkerPerProcessor) {
+    constexpr int width = 37;
+    constexpr int height = 101;
+    std::vector<int> pixels(width * height, -1);
+    ProcessorType<int> context;
+    context.width = width;
+    context.pixels = pixels.data();
+
+    ThreadPool<int, PoolThread<ProcessorType<int>>> pool(processorCount(), "Mandelbrot", &context);
+    pool.start();
+    for (int row = 0; row < height; ++row) pool.process(row);
+    pool.waitForIdle();
+    pool.shutdown();
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column)
+            ASSERT_EQ(pixels[row * width + column], row * 1000 + column) << row << "," << column;
     }
 }
 
