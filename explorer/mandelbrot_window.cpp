@@ -84,6 +84,12 @@ ProcessStatus MandelbrotWindow::handleCommand(int commandId)
         resetView();
         renderWithComputing();
         return psProcessed;
+    case commandOpen:
+        openViewCommand();
+        return psProcessed;
+    case commandSave:
+        saveViewCommand();
+        return psProcessed;
     case commandExit:
         close();
         return psProcessed;

@@ -60,6 +60,16 @@ public:
     // computes the picture when its region was accepted. The file's errors
     // (cannot be opened, unreadable numbers) are thrown.
     void loadView(const orvel::STRING &fileName);
+    // Writes the current view as a ".Apfel" file under exactly that name; a
+    // file that cannot be written raises FileWriteError.
+    void saveView(const orvel::STRING &fileName);
+
+    // --- file commands (file_commands.cpp) -------------------------------------
+    // Control+O: asks for a view file and loads it; cancel changes nothing.
+    void openViewCommand();
+    // Control+S: asks for a name (".Apfel" added to a name without any '.')
+    // and saves the view there; cancel changes nothing.
+    void saveViewCommand();
 
     // --- rendering --------------------------------------------------------------
     // Renders for the current client size. Unless the size differs from the
