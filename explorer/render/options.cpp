@@ -1,7 +1,10 @@
-// Parsing of the renderer's command line. Numbers go through the library's
-// strict, locale-independent readers, so "1e3x5" or "12abc" are refused
-// rather than half read.
+// Parsing of the renderer's command line. Numbers are read strictly and
+// without regard to the locale, so "1e3x5" or "12abc" are refused rather than
+// half read.
 #include "explorer/render/options.h"
+
+#include <charconv>
+#include <cmath>
 
 #include "explorer/core/palette.h"
 #include "explorer/core/view.h"
@@ -72,14 +75,15 @@ std::int64_t integerIn(const std::string &text, const std::string &option, std::
     return value;
 }
 
+// The nearest double to the text (from_chars rounds correctly and ignores the
+// locale), so that "--view -0.73 ..." means exactly the double -0.73.
 double real(const std::string &text, const std::string &option) {
     double value = 0.0;
-    try {
-        value = orvel::parseDouble(text.c_str());
-    } catch (const orvel::LibraryException &) {
+    const char *end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end)
         throw UsageError("option " + option + " needs a number, not \"" + text + "\"");
-    }
-    if (!(value == value) || value - value != 0.0)
+    if (!std::isfinite(value))
         throw UsageError("option " + option + " needs a finite number, not \"" + text + "\"");
     return value;
 }

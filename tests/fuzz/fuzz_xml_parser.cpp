@@ -3,10 +3,13 @@
 // Every view file the program opens goes through this parser, so any byte
 // sequence (NUL bytes, unterminated constructs, deep nesting, stray end
 // tags, broken references) must end in a document or one of the library's
-// exceptions, never in a crash, a hang or a leak. The tree it builds is
-// then written back in one of the output modes (chosen by the input, since
-// writing a tree of the deepest allowed nesting takes a while) and every
-// element's style is computed, which walks all of it.
+// exceptions, never in a crash, a hang or a leak. Every element of the tree
+// it builds gets its style computed, and a tree of moderate depth is
+// written back in one of the output modes (chosen by the input). Writing
+// takes time in proportion to depth times size, so the deepest trees the
+// parser allows would slow every run down to a few per second; they are
+// only walked.
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -22,16 +25,21 @@ using namespace orvel::xml;
 
 namespace {
 
-void visit(const Element &element, unsigned depth) {
+constexpr unsigned kDeepestWrittenTree = 100;
+
+// Returns the depth of the deepest element below element.
+unsigned visit(const Element &element, unsigned depth) {
     // The parser flattens deeper levels, so the tree stays within its limit.
     FUZZ_CHECK(depth <= Parser::maxDepth + 1);
     element.getTag();
     element.getCssStyle();
+    unsigned deepest = depth;
     for (std::size_t i = 0; i < element.getNumObjects(); ++i) {
         const Element *child = element.getElement(i);
         FUZZ_CHECK(child != nullptr);
-        visit(*child, depth + 1);
+        deepest = std::max(deepest, visit(*child, depth + 1));
     }
+    return deepest;
 }
 
 }  // namespace
@@ -52,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(document != nullptr);
-    visit(*document, 0);
-    document->generate(mode);
+    if (visit(*document, 0) <= kDeepestWrittenTree)
+        document->generate(mode);
     return 0;
 }

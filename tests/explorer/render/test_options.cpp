@@ -55,6 +55,15 @@ TEST(RenderOptions, EveryOptionSetsItsField) {
     EXPECT_EQ(parse({"-s", "1x1", "-t", "256", "-o", "a.png"}).threads, 256u);
 }
 
+TEST(RenderOptions, RegionBoundsAreTheNearestDoubles) {
+    // Reference pictures depend on the last bit of every bound.
+    const RenderRequest request = parse({"-o", "a.png", "--view", "-0.73", "0.3", "-0.7", "1e-1"});
+    EXPECT_EQ(request.region->xMin, -0.73);
+    EXPECT_EQ(request.region->xMax, 0.3);
+    EXPECT_EQ(request.region->yMin, -0.7);
+    EXPECT_EQ(request.region->yMax, 0.1);
+}
+
 TEST(RenderOptions, HelpNeedsNothingElse) {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"-h", "--size", "3x3"}).help);
@@ -96,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{{"-o", "a.png", "--view", "-1", "0", "1"}, "--view needs a value"},
                     Refusal{{"-o", "a.png", "--view", "0", "0", "-1", "1"}, "XMIN < XMAX"},
                     Refusal{{"-o", "a.png", "--view", "-1", "0", "1", "-1"}, "YMIN < YMAX"},
-                    Refusal{{"-o", "a.png", "--view", "-1", "0", "nan", "1"}, "needs a number"},
+                    Refusal{{"-o", "a.png", "--view", "-1", "0", "nan", "1"}, "needs a finite number"},
+                    Refusal{{"-o", "a.png", "--view", "-1", "0", "-inf", "1"}, "needs a finite number"},
+                    Refusal{{"-o", "a.png", "--view", "-1", "0", " 0", "1"}, "needs a number"},
                     Refusal{{"-o", "a.png", "--view", "-1", "1e999", "0", "1"}, "--view"},
                     Refusal{{"-o", "a.png", "--view", "-1", "0,5", "0", "1"}, "needs a number"},
                     Refusal{{"-o", "a.png", "--limit", "16777217"}, "between 0 and 16777216"},

@@ -11,6 +11,7 @@
 #include "support/scratch.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -65,7 +66,10 @@ TEST(PngFile, FailuresNameTheFile) {
 
 #ifndef _WIN32
 TEST(PngFile, WriteErrorIsReported) {
-    // /dev/full opens, and every write to it fails.
+    // /dev/full opens, and every write to it fails. Some sandboxes replace it
+    // with a plain file, which must not be overwritten.
+    if (!std::filesystem::is_character_file("/dev/full"))
+        GTEST_SKIP() << "/dev/full is not the device here";
     std::string error;
     EXPECT_FALSE(writePngFile("/dev/full", gradient(64, 64), error));
     EXPECT_NE(error.find("cannot write \"/dev/full\""), std::string::npos) << error;

@@ -3,6 +3,7 @@
 // every failure ends with a message and the right exit code.
 #include "explorer/render/render_tool.h"
 
+#include "explorer/core/row_kernel.h"
 #include "explorer/core/view.h"
 
 #include <gtest/gtest.h>

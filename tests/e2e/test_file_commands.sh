@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# End-to-end: the file commands with real keys under Wine. Control+S through
+# the real Save As dialog writes the view file (its bytes are checked: four
+# lines, CR LF between them, ".Apfel" added to a name without '.'),
+# Control+N goes back to the initial picture, Control+O through the real Open
+# dialog brings the saved view back pixel for pixel, and Alt+X ends the
+# program with status 0.
+source "$(dirname "$0")/lib.sh"
+
+for f in "$E2E_EXE" "$E2E_PROBE"; do [ -f "$f" ] || e2e_fail "missing $f"; done
+out=$E2E_OUT/file-commands
+rm -rf "$out"; mkdir -p "$out"
+cleanup() { [ -n "${E2E_PID:-}" ] && kill "$E2E_PID" 2>/dev/null; true; }
+trap cleanup EXIT
+
+SAVE_TITLE="Apfelmännchen speichern"
+OPEN_TITLE="Apfelmännchen öffnen"
+# The folder as the dialogs see it; no '.' in it, so ".Apfel" is added.
+case "$out" in *.*) e2e_fail "the output folder must have no '.': $out" ;; esac
+winpath() { echo "Z:$1" | tr '/' '\\'; }
+
+# Opens a dialog with the keys $1, types the path $3 into the dialog titled
+# $2 and presses Enter; waits until the dialog has gone.
+dialog() { # keys title path
+  e2e_key "$1"
+  e2e_wait_title "$2" 10000 || e2e_fail "$1 opened no dialog \"$2\""
+  sleep 0.6  # the dialog loses keys typed before it has settled
+  xdotool type --delay 10 "$3"
+  sleep 0.2
+  e2e_key Return
+  probe gone "$2" 10000 || e2e_fail "the dialog \"$2\" did not close"
+}
+
+focus_window() {
+  local xw; xw=$(e2e_xwindow)
+  [ -n "$xw" ] && xdotool windowfocus --sync "$xw" 2>/dev/null
+  sleep 0.2
+}
+
+e2e_start
+e2e_wait_title "$E2E_TITLE" 20000 || e2e_fail "the window did not appear"
+e2e_client || e2e_fail "no client rectangle"
+focus_window
+
+# A view unlike the initial one in every saved value, reached with keys whose
+# results are exact binary fractions: Right and Up pan by an eighth (clamped
+# to the home region), p, e, g and b change palette, colour mode, grey and
+# the colour of the set. 'l' hides the overlay (its timing text differs
+# between renderings); the overlay switch is not part of a view.
+e2e_key l Right Up p e g b
+sleep 0.5
+e2e_capture "$out/changed.png"
+
+# 1. Control+S writes the file; the name gets ".Apfel".
+dialog ctrl+s "$SAVE_TITLE" "$(winpath "$out/saved view")"
+file="$out/saved view.Apfel"
+for _ in $(seq 1 50); do [ -f "$file" ] && break; sleep 0.1; done
+[ -f "$file" ] || e2e_fail "no file written; the folder has: $(ls "$out")"
+printf '%s\r\n' '<?xml version="1.0" encoding="iso-8859-1" ?>' '<mandelbrot>' \
+  '<area xMin="-1.6875" xMax="0.5" yMin="-0.9375" yMax="1.25" maxInterations="128" paletteIndex="1" colorMode="2" doGray="true" centerColor="1" />' \
+  >"$out/expected.Apfel"
+printf '</mandelbrot>' >>"$out/expected.Apfel"
+cmp -s "$file" "$out/expected.Apfel" || {
+  od -c "$file" | head -20 >&2
+  e2e_fail "the saved bytes differ from $out/expected.Apfel"
+}
+e2e_log "Control+S wrote \"$(basename "$file")\": four lines, CR LF"
+
+# 2. Control+N: the initial view (overlay still off).
+focus_window
+e2e_key ctrl+n
+sleep 0.5
+e2e_capture "$out/new.png"
+diff=$(e2e_diff_pixels "$out/changed.png" "$out/new.png")
+[ "$diff" -gt 0 ] || e2e_fail "Control+N left the picture as it was"
+e2e_log "Control+N: the picture changed ($diff pixels)"
+
+# 3. Control+O: the saved view is back, pixel for pixel.
+dialog ctrl+o "$OPEN_TITLE" "$(winpath "$file")"
+focus_window
+diff=-1
+for _ in $(seq 1 40); do
+  e2e_capture "$out/opened.png"
+  diff=$(e2e_diff_pixels "$out/changed.png" "$out/opened.png")
+  [ "$diff" = "0" ] && break
+  sleep 0.25
+done
+[ "$diff" = "0" ] || e2e_fail "the opened view differs from the saved one in $diff pixels; see $out"
+e2e_log "Control+O: the saved view is shown again, ${CW}x${CH} pixels exact"
+
+# 4. Alt+X ends the program normally.
+e2e_key alt+x
+e2e_wait_exit 20; status=$?
+E2E_PID=
+[ "$status" = "0" ] || e2e_fail "Alt+X: exit status $status, expected 0"
+e2e_log "Alt+X: exit status 0"
+echo "test_file_commands: passed"
