@@ -4,8 +4,12 @@
 // points being the same).
 #include "cases.h"
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
 #include <memory>
 
+#include "cpu_time.h"
 #include "explorer/core/row_kernel.h"
 #include "workloads.h"
 
@@ -17,7 +21,7 @@ constexpr Region kSeahorseValley{-0.7485, -0.7435, 0.098, 0.103};
 constexpr Region kDeepZoom{-0.74364388703723, -0.74364388703707, 0.13182590420528, 0.13182590420538};
 
 const Scene kHome1000Small{"home-1000", homeRegion, 480, 270, 1000};
-const Scene kDeepZoomSmall{"deep-zoom-20000", kDeepZoom, 160, 90, 20000};
+const Scene kDeepZoomSmall{"deep-zoom-20000", kDeepZoom, 480, 30, 20000};
 
 const Scene kHome128{"home-128", homeRegion, 1920, 1080, 128};
 const Scene kHome1000{"home-1000", homeRegion, 1920, 1080, 1000};
@@ -68,17 +72,25 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
     addKernelCases(cases, kDeepZoomSmall, 5);
 
     auto picture = std::make_shared<Picture>();
-    addPictureCases(cases, kHome128, kHome128, 2, 10, threads, picture);
-    const std::string home1000 = addPictureCases(cases, kHome1000, kHome1000, 2, 10, threads, picture);
+    addPictureCases(cases, kHome128, kHome128, 2, 30, threads, picture);
+    const std::string home1000 = addPictureCases(cases, kHome1000, kHome1000, 2, 30, threads, picture);
     // Colour changes only: the counts of the limit-1000 picture coloured anew.
-    cases.push_back({"picture/recolour/home-1000/" + sizeOf(kHome1000), home1000, Comparison::time, 20,
+    cases.push_back({"picture/recolour/home-1000/" + sizeOf(kHome1000), home1000, Comparison::time, 50,
                      [picture] { renderFast(kHome1000, 0, *picture); },
                      [threads, picture] {
                          recolour(kHome1000, threads, *picture);
                          return std::int64_t{0};
                      }});
-    addPictureCases(cases, kHome100000, kHome100000Small, 1, 3, threads, picture);
-    addPictureCases(cases, kSeahorse10000, kSeahorse10000Small, 1, 3, threads, picture);
+    // The same without the pool, in the calling thread: what the colouring
+    // itself costs, apart from handing 1080 rows to the workers.
+    cases.push_back({"picture/recolour-no-pool/home-1000/" + sizeOf(kHome1000), home1000, Comparison::time, 50,
+                     [picture] { renderFast(kHome1000, 0, *picture); },
+                     [picture] {
+                         recolour(kHome1000, 0, *picture);
+                         return std::int64_t{0};
+                     }});
+    addPictureCases(cases, kHome100000, kHome100000Small, 1, 5, threads, picture);
+    addPictureCases(cases, kSeahorse10000, kSeahorse10000Small, 1, 5, threads, picture);
 
     // The fixed cost of a picture: pool start, hand-over of 16 rows, shutdown.
     auto tiny = std::make_shared<Picture>();
@@ -89,15 +101,14 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
     return cases;
 }
 
-void BenchResults::record(const std::string &name, double bestSeconds, std::int64_t work) {
+void BenchResults::record(const std::string &name, const Measurement &measurement) {
     for (Entry &entry : entries_)
         if (entry.name == name) {
-            // Repetitions of a case: keep its best.
-            if (bestSeconds < entry.bestSeconds)
-                entry = {name, bestSeconds, work};
+            entry.best.wallSeconds = std::min(entry.best.wallSeconds, measurement.wallSeconds);
+            entry.best.cpuSeconds = std::min(entry.best.cpuSeconds, measurement.cpuSeconds);
             return;
         }
-    entries_.push_back({name, bestSeconds, work});
+    entries_.push_back({name, measurement});
 }
 
 const BenchResults::Entry *BenchResults::find(const std::string &name) const {
@@ -107,15 +118,35 @@ const BenchResults::Entry *BenchResults::find(const std::string &name) const {
     return nullptr;
 }
 
-double BenchResults::ratio(const BenchCase &benchCase, double bestSeconds, std::int64_t work) const {
+double BenchResults::ratio(const BenchCase &benchCase, const Measurement &measurement, bool byCpu) const {
     const Entry *base = find(benchCase.baseline);
-    if (!base || bestSeconds <= 0.0 || base->bestSeconds <= 0.0)
+    if (!base)
+        return 0.0;
+    const double time = byCpu ? measurement.cpuSeconds : measurement.wallSeconds;
+    const double baseTime = byCpu ? base->best.cpuSeconds : base->best.wallSeconds;
+    if (time <= 0.0 || baseTime <= 0.0)
         return 0.0;
     if (benchCase.comparison == Comparison::time)
-        return base->bestSeconds / bestSeconds;
-    if (benchCase.comparison == Comparison::rate && base->work > 0)
-        return (static_cast<double>(work) / bestSeconds) / (static_cast<double>(base->work) / base->bestSeconds);
+        return baseTime / time;
+    if (benchCase.comparison == Comparison::rate && base->best.work > 0)
+        return (static_cast<double>(measurement.work) / time) / (static_cast<double>(base->best.work) / baseTime);
     return 0.0;
+}
+
+Measurement measure(const BenchCase &benchCase) {
+    if (benchCase.prepare)
+        benchCase.prepare();
+    Measurement best;
+    best.wallSeconds = best.cpuSeconds = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < benchCase.runs; ++run) {
+        const double cpuStart = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        best.work = benchCase.run();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best.wallSeconds = std::min(best.wallSeconds, wall);
+        best.cpuSeconds = std::min(best.cpuSeconds, processCpuSeconds() - cpuStart);
+    }
+    return best;
 }
 
 std::string benchmarkContext(unsigned threads) {

@@ -26,23 +26,35 @@ struct BenchCase {
 // threads: workers of the picture pool (the program uses one per processor).
 std::vector<BenchCase> benchmarkCases(unsigned threads);
 
+// The measurements of one case: the best of its runs by wall time, and
+// separately by process CPU time (all threads).
+struct Measurement {
+    double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
+    std::int64_t work = 0; // pixel-iterations of one run
+};
+
 // Best times of the cases run so far, for the comparisons.
 class BenchResults {
 public:
-    void record(const std::string &name, double bestSeconds, std::int64_t work);
-    // rate: (work / best) relative to the baseline's; time: baseline's best /
-    // this best. 0 when the baseline has not run.
-    double ratio(const BenchCase &benchCase, double bestSeconds, std::int64_t work) const;
+    // Keeps the better of repeated records of one case.
+    void record(const std::string &name, const Measurement &measurement);
+    // By wall time or by CPU time: rate: (work / time) relative to the
+    // baseline's; time: the baseline's time / this time. 0 when the baseline has
+    // not run.
+    double ratio(const BenchCase &benchCase, const Measurement &measurement, bool byCpu) const;
 
 private:
     struct Entry {
         std::string name;
-        double bestSeconds;
-        std::int64_t work;
+        Measurement best;
     };
     const Entry *find(const std::string &name) const;
     std::vector<Entry> entries_;
 };
+
+// Runs a case (prepare, then its runs) and returns its best measurements.
+Measurement measure(const BenchCase &benchCase);
 
 // A line about the machine and the kernel, for the reports.
 std::string benchmarkContext(unsigned threads);

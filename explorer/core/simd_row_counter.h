@@ -4,8 +4,9 @@
 // handful of vector operations the counter needs, see row_kernel_sse2.cpp).
 //
 // A row is counted in two stages:
-// 1. Sweep: vectors of adjacent pixels run a few iterations together. Most
-//    pixels outside the set escape here and their counts are stored directly.
+// 1. Sweep: vectors of adjacent pixels run a few iterations together (at low
+//    limits all of them). Most pixels outside the set escape here and their
+//    counts are stored directly.
 //    The sweep runs segment by segment, only when the next stage needs work.
 // 2. Lanes: the pixels still bounded after the sweep ("survivors") are handed
 //    to a fixed set of lanes, kVectors vectors of them, run side by side so that
@@ -56,12 +57,18 @@ class RowCounter {
     // First interval between saved points; it doubles after each renewal.
     static constexpr std::int64_t kFirstCheckInterval = kGroup;
 
+    // Up to this limit the sweep runs to the limit itself: with few iterations
+    // per pixel, handing survivors to lanes would cost more than the lanes
+    // idling in a sweep, and no orbit settles on a cycle that early anyway.
+    static constexpr int kSweepToLimit = 256;
+
     static_assert(kSweep % 4 == 0, "the sweep checks every four steps");
 
 public:
     // Requires width > 0 and maxIterations > 0.
     RowCounter(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts)
-        : xMap_(xMap), ci_(ci), width_(width), maxIterations_(maxIterations), counts_(counts) {}
+        : xMap_(xMap), ci_(ci), width_(width), maxIterations_(maxIterations), counts_(counts),
+          sweepSteps_(maxIterations <= kSweepToLimit ? (maxIterations + 3) / 4 * 4 : kSweep) {}
 
     void run() {
         for (int slot = 0; slot < kSlots; ++slot)
@@ -214,8 +221,8 @@ private:
         return true;
     }
 
-    // Runs columns begin..end-1 for up to kSweep steps (fewer if every lane has
-    // escaped), stores the counts of the pixels that are finished and collects
+    // Runs columns begin..end-1 for up to sweepSteps_ steps (fewer if every lane
+    // has escaped), stores the counts of the pixels that are finished and collects
     // the others as survivors.
     void sweep(int begin, int end) {
         survivorNext_ = survivorEnd_ = 0;
@@ -242,7 +249,7 @@ private:
             // As in runGroup, the lanes still active are those counted in every
             // step so far.
             int steps = 0;
-            while (steps < kSweep) {
+            while (steps < sweepSteps_) {
                 KSTAT(statSweepSteps += 4);
                 for (int s = 0; s < 4; ++s) {
 #pragma GCC unroll 8
@@ -296,6 +303,7 @@ private:
     const int width_;
     const int maxIterations_;
     int *const counts_;
+    const int sweepSteps_; // a multiple of 4
 
     // Lane state, slot = vector * kLanes + lane.
     alignas(64) double x_[kSlots];

@@ -22,16 +22,21 @@
 namespace {
 
 TEST(RowKernels, EveryWidthUpToSeveralVectors) {
-    // Rows end at every position within the lanes of every kernel.
+    // Rows end at every position within the lanes of every kernel, at a low
+    // limit (the pixels never leave the sweep of adjacent pixels) and a higher
+    // one (survivors are handed to lanes and refilled).
     const double ci = 0.1;
     for (int width = 1; width <= 70; ++width) {
         LinearMap xMap;
         xMap.set(0.0, width, -1.9, 0.4);
-        std::vector<int> expected(static_cast<std::size_t>(width));
-        for (int column = 0; column < width; ++column)
-            expected[column] = plainEscapeTime(xMap.map(column), ci, 100);
-        for (RowKernel kernel : supportedKernels())
-            compareRow(kernel, xMap, ci, width, 100, expected, "width " + std::to_string(width));
+        for (int limit : {100, 400}) {
+            std::vector<int> expected(static_cast<std::size_t>(width));
+            for (int column = 0; column < width; ++column)
+                expected[column] = plainEscapeTime(xMap.map(column), ci, limit);
+            for (RowKernel kernel : supportedKernels())
+                compareRow(kernel, xMap, ci, width, limit, expected,
+                           "width " + std::to_string(width) + ", limit " + std::to_string(limit));
+        }
     }
 }
 
@@ -49,7 +54,7 @@ TEST(RowKernels, DegenerateCoordinates) {
     for (const auto &c : cases) {
         LinearMap xMap;
         xMap.set(0.0, width, c.dstMin, c.dstMax);
-        for (int limit : {1, 17, 200}) {
+        for (int limit : {1, 17, 200, 300}) {
             std::vector<int> expected(width);
             for (int column = 0; column < width; ++column)
                 expected[column] = plainEscapeTime(xMap.map(column), c.ci, limit);
