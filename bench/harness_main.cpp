@@ -10,6 +10,10 @@
 #include "cases.h"
 #include "orvel/threads/thread_pool.h"
 
+namespace {
+constexpr double kShortestCpuTime = 0.1; // seconds
+} // namespace
+
 int main(int argc, char **argv) {
     const char *filter = argc > 1 ? argv[1] : "";
     const unsigned threads = orvel::processorCount();
@@ -26,12 +30,20 @@ int main(int argc, char **argv) {
                     best.cpuSeconds * 1e3,
                     best.work > 0 ? static_cast<double>(best.work) / best.wallSeconds / 1e9 : 0.0);
         const double ratio = results.ratio(benchCase, best, false);
-        if (ratio > 0.0)
-            std::printf(" %8.1f %9.1f  %s %s\n", ratio, results.ratio(benchCase, best, true),
-                        benchCase.comparison == Comparison::time ? "cheaper than" : "faster than",
+        if (ratio > 0.0) {
+            std::printf(" %8.1f", ratio);
+            // Windows counts processor time in ticks of 10 to 16 ms: a ratio of
+            // shorter times would only show the tick.
+            const double cpuRatio = results.ratio(benchCase, best, true);
+            if (best.cpuSeconds >= kShortestCpuTime && cpuRatio > 0.0 && cpuRatio < 1e6)
+                std::printf(" %9.1f", cpuRatio);
+            else
+                std::printf(" %9s", "-");
+            std::printf("  %s %s\n", benchCase.comparison == Comparison::time ? "cheaper than" : "faster than",
                         benchCase.baseline.c_str());
-        else
+        } else {
             std::printf("\n");
+        }
         std::fflush(stdout);
     }
     return 0;

@@ -6,8 +6,8 @@
 // A row is counted in two stages:
 // 1. Sweep: vectors of adjacent pixels run a few iterations together (at low
 //    limits all of them). Most pixels outside the set escape here and their
-//    counts are stored directly.
-//    The sweep runs segment by segment, only when the next stage needs work.
+//    counts are stored directly. The sweep runs segment by segment, only when
+//    the next stage needs work.
 // 2. Lanes: the pixels still bounded after the sweep ("survivors") are handed
 //    to a fixed set of lanes, kVectors vectors of them, run side by side so that
 //    the multiplications of one vector hide the latency of the others. Every
@@ -36,12 +36,6 @@
 #include "explorer/core/linear_map.h"
 
 namespace row_kernel_detail {
-#ifdef APFEL_KERNEL_STATS
-inline long long statGroups, statSweepSteps, statSurvivors, statCycles, statRenewals, statSlotsLive;
-#define KSTAT(x) (x)
-#else
-#define KSTAT(x) ((void)0)
-#endif
 
 template <class Ops, int kVectors, int kGroup, int kSweep>
 class RowCounter {
@@ -119,7 +113,6 @@ private:
             active[v] = Ops::maskFromBits(active_[v]);
             count[v] = Ops::loadCount(count_ + base);
         }
-        KSTAT(++statGroups);
         for (int g = 0; g < kGroup; ++g) {
 #pragma GCC unroll 8
             for (int v = 0; v < kVectors; ++v)
@@ -146,9 +139,6 @@ private:
             Ops::store(yy_ + base, yy[v]);
             Ops::storeCount(count_ + base, count[v]);
             active_[v] = act;
-            KSTAT(statSlotsLive += __builtin_popcount(live_[v]));
-            KSTAT(statCycles += __builtin_popcount(cycled & act & live_[v]));
-            KSTAT(statRenewals += __builtin_popcount(due));
             if (due != 0) {
                 // Brent's step: save the current point and double the interval.
                 Ops::store(savedX_ + base, Ops::select(due, x[v], Ops::load(savedX_ + base)));
@@ -250,7 +240,6 @@ private:
             // step so far.
             int steps = 0;
             while (steps < sweepSteps_) {
-                KSTAT(statSweepSteps += 4);
                 for (int s = 0; s < 4; ++s) {
 #pragma GCC unroll 8
                     for (int v = 0; v < kVectors; ++v)
@@ -271,9 +260,12 @@ private:
             for (int v = 0; v < kVectors; ++v) {
                 const int base = first + v * kLanes;
                 const unsigned inRange = lanesBefore(end - base);
+                if (inRange == 0)
+                    break; // this vector and the following ones lie past the segment
                 const unsigned bounded = Ops::atLeast(count[v], all);
                 const unsigned reachedLimit = Ops::atLeast(count[v], limit);
-                Ops::storeCounts(counts_ + base, (~bounded | reachedLimit) & inRange, Ops::minCount(count[v], limit));
+                Ops::storeCounts(counts_ + base, (~bounded | reachedLimit) & inRange,
+                                 Ops::minCount(count[v], limit));
                 const unsigned survivors = bounded & ~reachedLimit & inRange;
                 if (survivors == 0)
                     continue;
@@ -289,7 +281,6 @@ private:
                     survivorY_[survivorEnd_] = sweptY[lane];
                     survivorCount_[survivorEnd_] = sweptCount[lane];
                     ++survivorEnd_;
-                    KSTAT(++statSurvivors);
                 }
             }
         }

@@ -255,7 +255,8 @@ TEST(ColorTable, AgreesWithTheRulesForEveryCount) {
                                       limit.maxIterations + 1, bound - 1, bound, bound + 1, INT32_MAX, INT32_MIN};
                 for (int count : counts)
                     EXPECT_EQ(colors.pixelColor(count), colors.computePixelColor(count))
-                        << "limit " << limit.maxIterations << " mode " << mode << " gray " << gray << " count " << count;
+                        << "limit " << limit.maxIterations << " mode " << mode << " gray " << gray
+                        << " count " << count;
                 for (std::size_t count = 0; count < colors.pixelTable.size(); count += 97)
                     ASSERT_EQ(colors.pixelTable[count], colors.computePixelColor(static_cast<int>(count)));
             }
