@@ -50,9 +50,13 @@ void addKernelCases(std::vector<BenchCase> &cases, const Scene &scene, int runs)
     }
 }
 
+struct PictureCaseNames {
+    std::string plain, fast;
+};
+
 // A whole picture: the plain loop on one thread (on `plainScene`, the same
 // view, possibly smaller) against the program's renderer on the pool.
-std::string addPictureCases(std::vector<BenchCase> &cases, const Scene &scene, const Scene &plainScene, int plainRuns,
+PictureCaseNames addPictureCases(std::vector<BenchCase> &cases, const Scene &scene, const Scene &plainScene, int plainRuns,
                             int runs, unsigned threads, const std::shared_ptr<Picture> &picture) {
     auto plainPicture = std::make_shared<Picture>();
     const std::string plain = "picture/plain/" + std::string(plainScene.name) + "/" + sizeOf(plainScene);
@@ -61,7 +65,7 @@ std::string addPictureCases(std::vector<BenchCase> &cases, const Scene &scene, c
     const std::string fast = "picture/fast/" + std::string(scene.name) + "/" + sizeOf(scene);
     cases.push_back({fast, plain, Comparison::rate, runs, nullptr,
                      [scene, threads, picture] { return renderFast(scene, threads, *picture); }});
-    return fast;
+    return {plain, fast};
 }
 
 } // namespace
@@ -73,9 +77,14 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
 
     auto picture = std::make_shared<Picture>();
     addPictureCases(cases, kHome128, kHome128, 2, 30, threads, picture);
-    const std::string home1000 = addPictureCases(cases, kHome1000, kHome1000, 2, 30, threads, picture);
+    const PictureCaseNames home1000 = addPictureCases(cases, kHome1000, kHome1000, 2, 30, threads, picture);
+    // The program's picture hands each row to the pool separately; bands of
+    // 8 rows show what those hand-overs cost.
+    cases.push_back({"picture/fast-8-rows-per-item/home-1000/" + sizeOf(kHome1000), home1000.plain,
+                     Comparison::rate, 30, nullptr,
+                     [threads, picture] { return renderFastInBands(kHome1000, threads, 8, *picture); }});
     // Colour changes only: the counts of the limit-1000 picture coloured anew.
-    cases.push_back({"picture/recolour/home-1000/" + sizeOf(kHome1000), home1000, Comparison::time, 50,
+    cases.push_back({"picture/recolour/home-1000/" + sizeOf(kHome1000), home1000.fast, Comparison::time, 50,
                      [picture] { renderFast(kHome1000, 0, *picture); },
                      [threads, picture] {
                          recolour(kHome1000, threads, *picture);
@@ -83,7 +92,7 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
                      }});
     // The same without the pool, in the calling thread: what the colouring
     // itself costs, apart from handing 1080 rows to the workers.
-    cases.push_back({"picture/recolour-no-pool/home-1000/" + sizeOf(kHome1000), home1000, Comparison::time, 50,
+    cases.push_back({"picture/recolour-no-pool/home-1000/" + sizeOf(kHome1000), home1000.fast, Comparison::time, 50,
                      [picture] { renderFast(kHome1000, 0, *picture); },
                      [picture] {
                          recolour(kHome1000, 0, *picture);

@@ -2,10 +2,38 @@
 // plain loop; they differ only in how.
 #include "workloads.h"
 
+#include <algorithm>
+
 #include "explorer/core/color_context.h"
 #include "explorer/core/count_function.h"
+#include "explorer/core/row.h"
+#include "orvel/threads/thread_pool.h"
 
 namespace {
+
+// A pool processor whose work item is a band of rows.
+class BandRenderer {
+public:
+    BandRenderer(const MandelbrotView &view, int rowsPerItem, Picture &picture)
+        : view_(view), rowsPerItem_(rowsPerItem), picture_(picture) {
+        colors_.prepare(view_);
+    }
+
+    void process(const int &band) {
+        const int end = std::min((band + 1) * rowsPerItem_, picture_.height);
+        for (int row = band * rowsPerItem_; row < end; ++row) {
+            const std::size_t first = static_cast<std::size_t>(row) * picture_.width;
+            computeRow(view_, colors_, computeCount, row, picture_.width, &picture_.counts[first],
+                       &picture_.pixels[first]);
+        }
+    }
+
+private:
+    const MandelbrotView &view_;
+    const int rowsPerItem_;
+    ColorContext colors_;
+    Picture &picture_;
+};
 
 int plainEscapeTime(double cr, double ci, int maxIterations) {
     double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
@@ -79,6 +107,19 @@ std::int64_t renderPlain(const Scene &scene, Picture &picture) {
 std::int64_t renderFast(const Scene &scene, unsigned threads, Picture &picture) {
     picture.resize(scene.width, scene.height);
     renderPicture(scene.view(), computeCount, threads, picture);
+    return sumOfCounts(picture.counts);
+}
+
+std::int64_t renderFastInBands(const Scene &scene, unsigned threads, int rowsPerItem, Picture &picture) {
+    picture.resize(scene.width, scene.height);
+    const MandelbrotView view = scene.view();
+    BandRenderer renderer(view, rowsPerItem, picture);
+    orvel::ThreadPool<int, orvel::PoolThread<BandRenderer>> pool(threads, "Mandelbrot", &renderer);
+    pool.start();
+    for (int band = 0; band * rowsPerItem < scene.height; ++band)
+        pool.process(band);
+    pool.waitForIdle();
+    pool.shutdown();
     return sumOfCounts(picture.counts);
 }
 

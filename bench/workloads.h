@@ -37,6 +37,10 @@ std::int64_t renderPlain(const Scene &scene, Picture &picture);
 // number of workers, the fastest kernel, the colour table.
 std::int64_t renderFast(const Scene &scene, unsigned threads, Picture &picture);
 
+// The same picture with each work item a band of rowsPerItem rows instead of
+// one row: shows what the pool's hand-over of an item costs.
+std::int64_t renderFastInBands(const Scene &scene, unsigned threads, int rowsPerItem, Picture &picture);
+
 // Colours a computed picture anew from its counts (storedCount), on the pool.
 void recolour(const Scene &scene, unsigned threads, Picture &picture);
 

@@ -39,6 +39,7 @@ struct Avx2Ops {
     static void storeCount(std::int64_t *p, Count c) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), c); }
     static Count splatCount(std::int64_t v) { return _mm256_set1_epi64x(v); }
     static Count addCounts(Count a, Count b) { return _mm256_add_epi64(a, b); }
+    static Count halfCounts(Count c) { return _mm256_srli_epi64(c, 1); }
 
     static Mask maskFromBits(unsigned bits) {
         const __m256i laneBit = _mm256_set_epi64x(8, 4, 2, 1);

@@ -38,6 +38,7 @@ struct Avx512Ops {
     static void storeCount(std::int64_t *p, Count c) { _mm512_storeu_si512(p, c); }
     static Count splatCount(std::int64_t v) { return _mm512_set1_epi64(v); }
     static Count addCounts(Count a, Count b) { return _mm512_add_epi64(a, b); }
+    static Count halfCounts(Count c) { return _mm512_mask_srli_epi64(c, 0xFF, c, 1); }
 
     static Mask maskFromBits(unsigned bits) { return static_cast<Mask>(bits); }
     static unsigned bits(Mask m) { return m; }

@@ -30,6 +30,7 @@ struct ScalarOps {
     static void storeCount(std::int64_t *p, Count c) { *p = c; }
     static Count splatCount(std::int64_t v) { return v; }
     static Count addCounts(Count a, Count b) { return a + b; }
+    static Count halfCounts(Count c) { return c / 2; }
 
     static Mask maskFromBits(unsigned bits) { return (bits & 1u) != 0; }
     static unsigned bits(Mask m) { return m ? 1u : 0u; }

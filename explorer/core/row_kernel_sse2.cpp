@@ -36,6 +36,7 @@ struct Sse2Ops {
     static void storeCount(std::int64_t *p, Count c) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), c); }
     static Count splatCount(std::int64_t v) { return _mm_set1_epi64x(v); }
     static Count addCounts(Count a, Count b) { return _mm_add_epi64(a, b); }
+    static Count halfCounts(Count c) { return _mm_srli_epi64(c, 1); }
 
     static Mask maskFromBits(unsigned bits) {
         return _mm_castsi128_pd(_mm_set_epi64x(bits & 2u ? -1 : 0, bits & 1u ? -1 : 0));

@@ -24,11 +24,14 @@
 // maxIterations or more steps passed every test the plain loop makes: its count
 // is maxIterations.
 //
-// Cycle detection (Brent's method). Each lane keeps a saved point of its orbit,
-// renewed at doubling intervals. If z comes back to the saved point bit for bit,
-// the orbit repeats for ever from there, and every point of the cycle has passed
-// the test already: the pixel can never escape, its count is maxIterations. Only
-// bitwise equality is used, never a tolerance.
+// Cycle detection. Each lane keeps two earlier points of its orbit: one saved
+// at growing intervals (Brent's method, which finds a cycle of any length once
+// the interval exceeds it) and the point of the previous check, kGroup steps
+// back (which finds the short cycles that most of the set settles on, periods
+// dividing kGroup, as soon as the orbit has settled). If z comes back to one of
+// them bit for bit, the orbit repeats for ever from there, and every point of
+// the cycle has passed the test already: the pixel can never escape, its count
+// is maxIterations. Only bitwise equality is used, never a tolerance.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +51,9 @@ class RowCounter {
     // buffer, so the counter lives on the stack whatever the width.
     static constexpr int kSegment = 256 / kSlots * kSlots;
     static constexpr unsigned kAllLanes = (1u << kLanes) - 1;
-    // First interval between saved points; it doubles after each renewal.
+    // First interval between saved points; it grows by half after each
+    // renewal (slower than Brent's doubling: the saved point stays closer
+    // behind, so a settled orbit is caught sooner).
     static constexpr std::int64_t kFirstCheckInterval = kGroup;
 
     // Up to this limit the sweep runs to the limit itself: with few iterations
@@ -67,8 +72,11 @@ public:
     void run() {
         for (int slot = 0; slot < kSlots; ++slot)
             fillSlot(slot);
-        while (anyLive())
-            runGroup();
+        while (anyLive()) {
+            if (survivorsExhausted())
+                compact();
+            runGroupWith<kVectors>(vectorsInUse_);
+        }
     }
 
 private:
@@ -94,16 +102,28 @@ private:
         return live != 0;
     }
 
-    // kGroup steps of every lane, then the check of each lane.
+    // Runs a group on the first `vectors` vectors (the others are idle).
+    template <int kUsed>
+    void runGroupWith(int vectors) {
+        if constexpr (kUsed > 1) {
+            if (vectors < kUsed)
+                return runGroupWith<kUsed - 1>(vectors);
+        }
+        runGroup<kUsed>();
+    }
+
+    // kGroup steps of every lane of the first kUsed vectors, then the check of
+    // each lane.
+    template <int kUsed>
     void runGroup() {
         const Real four = Ops::splat(4.0);
         const Real ci = Ops::splat(ci_);
         const Count one = Ops::splatCount(1);
-        Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors];
-        Mask active[kVectors];
-        Count count[kVectors];
+        Real x[kUsed], y[kUsed], xx[kUsed], yy[kUsed], cr[kUsed];
+        Mask active[kUsed];
+        Count count[kUsed];
 #pragma GCC unroll 8
-        for (int v = 0; v < kVectors; ++v) {
+        for (int v = 0; v < kUsed; ++v) {
             const int base = v * kLanes;
             x[v] = Ops::load(x_ + base);
             y[v] = Ops::load(y_ + base);
@@ -115,12 +135,12 @@ private:
         }
         for (int g = 0; g < kGroup; ++g) {
 #pragma GCC unroll 8
-            for (int v = 0; v < kVectors; ++v)
+            for (int v = 0; v < kUsed; ++v)
                 step(x[v], y[v], xx[v], yy[v], active[v], count[v], cr[v], ci, four, one);
         }
         const Count limit = Ops::splatCount(maxIterations_);
         const Count groupLength = Ops::splatCount(kGroup);
-        for (int v = 0; v < kVectors; ++v) {
+        for (int v = 0; v < kUsed; ++v) {
             const int base = v * kLanes;
             // A lane is still active if it was counted in every step of the
             // group. Reading this from the counts rather than from the masks
@@ -129,25 +149,28 @@ private:
             const unsigned act =
                 Ops::atLeast(count[v], Ops::addCounts(Ops::loadCount(count_ + base), groupLength)) & live_[v];
             const unsigned cycled =
-                Ops::sameBits(x[v], Ops::load(savedX_ + base)) & Ops::sameBits(y[v], Ops::load(savedY_ + base));
+                (Ops::sameBits(x[v], Ops::load(savedX_ + base)) & Ops::sameBits(y[v], Ops::load(savedY_ + base))) |
+                (Ops::sameBits(x[v], Ops::load(lastX_ + base)) & Ops::sameBits(y[v], Ops::load(lastY_ + base)));
             const unsigned done = (~act | Ops::atLeast(count[v], limit) | cycled) & live_[v];
             const Count nextCheck = Ops::loadCount(nextCheck_ + base);
             const unsigned due = Ops::atLeast(count[v], nextCheck) & act & ~done;
             Ops::store(x_ + base, x[v]);
             Ops::store(y_ + base, y[v]);
+            Ops::store(lastX_ + base, x[v]);
+            Ops::store(lastY_ + base, y[v]);
             Ops::store(xx_ + base, xx[v]);
             Ops::store(yy_ + base, yy[v]);
             Ops::storeCount(count_ + base, count[v]);
             active_[v] = act;
             if (due != 0) {
-                // Brent's step: save the current point and double the interval.
+                // Save the current point and lengthen the interval.
                 Ops::store(savedX_ + base, Ops::select(due, x[v], Ops::load(savedX_ + base)));
                 Ops::store(savedY_ + base, Ops::select(due, y[v], Ops::load(savedY_ + base)));
                 const Count interval = Ops::loadCount(interval_ + base);
-                const Count doubled = Ops::addCounts(interval, interval);
-                Ops::storeCount(interval_ + base, Ops::selectCount(due, doubled, interval));
+                const Count longer = Ops::addCounts(interval, Ops::halfCounts(interval));
+                Ops::storeCount(interval_ + base, Ops::selectCount(due, longer, interval));
                 Ops::storeCount(nextCheck_ + base,
-                                Ops::selectCount(due, Ops::addCounts(count[v], doubled), nextCheck));
+                                Ops::selectCount(due, Ops::addCounts(count[v], longer), nextCheck));
             }
             for (unsigned bits = done; bits != 0; bits &= bits - 1) {
                 const int slot = base + lowestLane(bits);
@@ -159,6 +182,65 @@ private:
 
     static int lowestLane(unsigned bits) { return __builtin_ctz(bits); }
 
+    bool survivorsExhausted() const { return survivorNext_ == survivorEnd_ && nextSegment_ >= width_; }
+
+    // At the end of the row lanes fall idle one after another. Fewer vectors
+    // hold the remaining pixels just as well and cost fewer instructions per
+    // step (down to one vector, whose steps are then bound by the latency of
+    // the multiplications rather than their number), so the live lanes are
+    // moved to the front whenever a vector can be saved.
+    void compact() {
+        int live = 0;
+        for (int v = 0; v < vectorsInUse_; ++v)
+            live += __builtin_popcount(live_[v]);
+        const int needed = (live + kLanes - 1) / kLanes;
+        if (needed >= vectorsInUse_)
+            return;
+        int to = 0;
+        for (int from = 0; from < vectorsInUse_ * kLanes; ++from) {
+            const unsigned bit = 1u << (from % kLanes);
+            if (!(live_[from / kLanes] & bit))
+                continue;
+            if (from != to)
+                moveSlot(from, to);
+            ++to;
+        }
+        for (int v = 0; v < kVectors; ++v)
+            live_[v] = active_[v] = 0;
+        for (int slot = 0; slot < to; ++slot) {
+            live_[slot / kLanes] |= 1u << (slot % kLanes);
+            active_[slot / kLanes] |= 1u << (slot % kLanes);
+        }
+        for (int slot = to; slot < kSlots; ++slot)
+            makeIdle(slot);
+        vectorsInUse_ = needed;
+    }
+
+    void moveSlot(int from, int to) {
+        x_[to] = x_[from];
+        y_[to] = y_[from];
+        xx_[to] = xx_[from];
+        yy_[to] = yy_[from];
+        cr_[to] = cr_[from];
+        savedX_[to] = savedX_[from];
+        savedY_[to] = savedY_[from];
+        lastX_[to] = lastX_[from];
+        lastY_[to] = lastY_[from];
+        count_[to] = count_[from];
+        nextCheck_[to] = nextCheck_[from];
+        interval_[to] = interval_[from];
+        column_[to] = column_[from];
+    }
+
+    // A zero orbit at c = 0, which stays zero and costs nothing; the lane bits
+    // are the caller's business.
+    void makeIdle(int slot) {
+        x_[slot] = y_[slot] = xx_[slot] = yy_[slot] = cr_[slot] = 0.0;
+        savedX_[slot] = savedY_[slot] = lastX_[slot] = lastY_[slot] = 0.0;
+        count_[slot] = 0;
+        nextCheck_[slot] = 0;
+    }
+
     // A lane still active at its check either cycled or used up the limit.
     void finishSlot(int slot, bool stillActive) {
         const std::int64_t count = count_[slot];
@@ -166,16 +248,13 @@ private:
             stillActive || count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
     }
 
-    // Loads the next survivor into the slot, or makes it idle (a zero orbit at
-    // c = 0, which stays zero and costs nothing) when the row has none left.
+    // Loads the next survivor into the slot, or makes it idle when the row has
+    // none left.
     bool fillSlot(int slot) {
         const int v = slot / kLanes;
         const unsigned bit = 1u << (slot % kLanes);
         if (!nextSurvivor()) {
-            x_[slot] = y_[slot] = xx_[slot] = yy_[slot] = cr_[slot] = 0.0;
-            savedX_[slot] = savedY_[slot] = 0.0;
-            count_[slot] = 0;
-            nextCheck_[slot] = 0;
+            makeIdle(slot);
             live_[v] &= ~bit;
             active_[v] &= ~bit;
             return false;
@@ -191,8 +270,8 @@ private:
         yy_[slot] = y * y;
         cr_[slot] = mapColumn(survivorColumn_[index]);
         count_[slot] = survivorCount_[index];
-        savedX_[slot] = x;
-        savedY_[slot] = y;
+        savedX_[slot] = lastX_[slot] = x;
+        savedY_[slot] = lastY_[slot] = y;
         interval_[slot] = kFirstCheckInterval;
         nextCheck_[slot] = survivorCount_[index] + kFirstCheckInterval;
         live_[v] |= bit;
@@ -304,12 +383,15 @@ private:
     alignas(64) double cr_[kSlots];
     alignas(64) double savedX_[kSlots];
     alignas(64) double savedY_[kSlots];
+    alignas(64) double lastX_[kSlots]; // z at the previous check
+    alignas(64) double lastY_[kSlots];
     alignas(64) std::int64_t count_[kSlots];
     alignas(64) std::int64_t nextCheck_[kSlots];
     alignas(64) std::int64_t interval_[kSlots];
     int column_[kSlots];
     unsigned live_[kVectors] = {};   // lanes holding a pixel
     unsigned active_[kVectors] = {}; // lanes whose every test passed so far
+    int vectorsInUse_ = kVectors;    // vectors that may hold live lanes
 
     // Survivors of the last sweep, taken from survivorNext_ up to survivorEnd_.
     int survivorColumn_[kSegment];
