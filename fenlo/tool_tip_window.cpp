@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fenlo/application.h"
+#include "fenlo/window_class.h"
 #include "fenlo/device.h"
 
 namespace fenlo {
@@ -26,24 +27,10 @@ Brush &backgroundBrush()
     return brush;
 }
 
-// Registers the class once per process, like the overlapped class but light
-// yellow; a failed registration is tried again by the next tooltip.
+// Like the overlapped class, but light yellow.
 void registerClass()
 {
-    if (!registeredName.isEmpty())
-        return;
-    STRING name = (appObject ? appObject->getApplicationName() : STRING("fenlo")) + "_TOOL_TIP_WINDOW";
-    name = name.convertToCharset(orvel::csANSI);
-    WNDCLASSA windowClass{};
-    windowClass.style = CS_GLOBALCLASS;
-    windowClass.lpfnWndProc = windowProc;
-    windowClass.hInstance = appInstance;
-    windowClass.hIcon = appObject ? appObject->getApplicationIcon() : nullptr;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(backgroundBrush().getHandle());
-    windowClass.lpszClassName = name.c_str();
-    if (RegisterClassA(&windowClass))
-        registeredName = name;
+    registerWindowClass(registeredName, "_TOOL_TIP_WINDOW", static_cast<HBRUSH>(backgroundBrush().getHandle()));
 }
 
 }  // namespace
