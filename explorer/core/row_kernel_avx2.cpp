@@ -32,6 +32,7 @@ struct Avx2Ops {
     static Real add(Real a, Real b) { return _mm256_add_pd(a, b); }
     static Real sub(Real a, Real b) { return _mm256_sub_pd(a, b); }
     static Real mul(Real a, Real b) { return _mm256_mul_pd(a, b); }
+    static Real sqrt(Real a) { return _mm256_sqrt_pd(a); }
 
     static Count loadCount(const std::int64_t *p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));

@@ -33,6 +33,7 @@ struct Avx512Ops {
     static Real add(Real a, Real b) { return _mm512_add_pd(a, b); }
     static Real sub(Real a, Real b) { return _mm512_sub_pd(a, b); }
     static Real mul(Real a, Real b) { return _mm512_mul_pd(a, b); }
+    static Real sqrt(Real a) { return _mm512_sqrt_pd(a); }
 
     static Count loadCount(const std::int64_t *p) { return _mm512_loadu_si512(p); }
     static void storeCount(std::int64_t *p, Count c) { _mm512_storeu_si512(p, c); }

@@ -2,6 +2,7 @@
 // Four of them run side by side, which already hides much of the latency of the
 // multiply chain, and it has the vector kernels' cycle detection. It is what
 // processors without the vector kernels' instructions run.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,7 @@ struct ScalarOps {
     static Real add(Real a, Real b) { return a + b; }
     static Real sub(Real a, Real b) { return a - b; }
     static Real mul(Real a, Real b) { return a * b; }
+    static Real sqrt(Real a) { return std::sqrt(a); }
 
     static Count loadCount(const std::int64_t *p) { return *p; }
     static void storeCount(std::int64_t *p, Count c) { *p = c; }

@@ -31,6 +31,7 @@ struct Sse2Ops {
     static Real add(Real a, Real b) { return _mm_add_pd(a, b); }
     static Real sub(Real a, Real b) { return _mm_sub_pd(a, b); }
     static Real mul(Real a, Real b) { return _mm_mul_pd(a, b); }
+    static Real sqrt(Real a) { return _mm_sqrt_pd(a); }
 
     static Count loadCount(const std::int64_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
     static void storeCount(std::int64_t *p, Count c) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), c); }

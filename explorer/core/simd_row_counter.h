@@ -32,6 +32,21 @@
 // them bit for bit, the orbit repeats for ever from there, and every point of
 // the cycle has passed the test already: the pixel can never escape, its count
 // is maxIterations. Only bitwise equality is used, never a tolerance.
+//
+// Interior. Most of the set's area is the main cardioid and the period-2 bulb,
+// and their points near the boundary are the costliest of all: their orbits
+// creep towards an attracting fixed point or 2-cycle whose multiplier is close
+// to 1, so they run to the limit (or for thousands of steps until the orbit
+// repeats bit for bit). A pixel whose c lies well inside either component,
+// multiplier at most kInteriorMultiplier in magnitude, gets maxIterations
+// without a single step. That is the plain loop's count: the orbit of 0 is
+// attracted to the cycle and stays far from the basin's edge on its way, and
+// around the cycle there is a disc that the map contracts by at least
+// (1 - |multiplier|) / 2 and maps into itself with a margin near 1e-7, so
+// rounding errors of about 1e-16 per step never carry the computed orbit out,
+// let alone to |z| > 2. Pixels nearer the boundary, where these margins shrink
+// to nothing, are iterated as always. The row kernel tests compare such pixels
+// with the plain loop at limits up to 100000.
 #pragma once
 
 #include <cstdint>
@@ -63,11 +78,17 @@ class RowCounter {
 
     static_assert(kSweep % 4 == 0, "the sweep checks every four steps");
 
+    // The bound on the multiplier of the attracting cycle, see "Interior".
+    static constexpr double kInteriorMultiplier = 0.999;
+    // No point of either component has |Im c| above 3 sqrt(3) / 8 = 0.6495...
+    static constexpr double kInteriorRowBound = 0.65 * 0.65;
+
 public:
     // Requires width > 0 and maxIterations > 0.
     RowCounter(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts)
         : xMap_(xMap), ci_(ci), width_(width), maxIterations_(maxIterations), counts_(counts),
-          sweepSteps_(maxIterations <= kSweepToLimit ? (maxIterations + 3) / 4 * 4 : kSweep) {}
+          sweepSteps_(maxIterations <= kSweepToLimit ? (maxIterations + 3) / 4 * 4 : kSweep),
+          rowMeetsInterior_(ci * ci <= kInteriorRowBound) {}
 
     void run() {
         for (int slot = 0; slot < kSlots; ++slot)
@@ -94,6 +115,29 @@ private:
     }
 
     double mapColumn(int column) const { return xMap_.map(static_cast<double>(column)); }
+
+    // The lanes whose c lies well inside the main cardioid or the period-2
+    // bulb (see "Interior"). The tests are made with a margin of 1e-3 on the
+    // multiplier, far above their own rounding errors.
+    static unsigned wellInside(Real cr, Real ci) {
+        const Mask all = Ops::maskFromBits(kAllLanes);
+        const Real one = Ops::splat(1.0);
+        const Real ci2 = Ops::mul(ci, ci);
+        // Period-2 bulb: the 2-cycle's multiplier is 4 (c + 1).
+        const Real re = Ops::add(cr, one);
+        const Real bulb = Ops::add(Ops::mul(re, re), ci2);
+        const double bulbRadius = kInteriorMultiplier / 4.0;
+        unsigned inside = Ops::bits(Ops::stillBounded(all, bulb, Ops::splat(bulbRadius * bulbRadius)));
+        // Main cardioid: c = m/2 - m^2/4 for the fixed point's multiplier
+        // m = 1 - sqrt(w) with w = 1 - 4c, so |m|^2 = 1 + |w| - 2 Re sqrt(w).
+        const Real wr = Ops::sub(one, Ops::mul(Ops::splat(4.0), cr));
+        const Real absW = Ops::sqrt(Ops::add(Ops::mul(wr, wr), Ops::mul(Ops::splat(16.0), ci2)));
+        const Real rootRe = Ops::sqrt(Ops::mul(Ops::add(absW, wr), Ops::splat(0.5)));
+        const Real multiplier2 = Ops::sub(Ops::add(one, absW), Ops::add(rootRe, rootRe));
+        inside |= Ops::bits(Ops::stillBounded(all, multiplier2,
+                                              Ops::splat(kInteriorMultiplier * kInteriorMultiplier)));
+        return inside;
+    }
 
     bool anyLive() const {
         unsigned live = 0;
@@ -305,20 +349,25 @@ private:
             Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors];
             Mask active[kVectors];
             Count count[kVectors];
+            unsigned interior[kVectors];
+            unsigned toIterate = 0;
 #pragma GCC unroll 8
             for (int v = 0; v < kVectors; ++v) {
                 const int base = first + v * kLanes;
                 // xMap of each column, in LinearMap::map's order.
                 const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
                 cr[v] = Ops::add(Ops::mul(Ops::sub(columns, srcMin), factor), dstMin);
-                active[v] = Ops::maskFromBits(lanesBefore(end - base));
+                const unsigned inRange = lanesBefore(end - base);
+                interior[v] = rowMeetsInterior_ ? wellInside(cr[v], ci) & inRange : 0u;
+                active[v] = Ops::maskFromBits(inRange & ~interior[v]);
+                toIterate |= inRange & ~interior[v];
                 x[v] = y[v] = xx[v] = yy[v] = Ops::splat(0.0);
                 count[v] = Ops::splatCount(0);
             }
             // As in runGroup, the lanes still active are those counted in every
             // step so far.
             int steps = 0;
-            while (steps < sweepSteps_) {
+            while (toIterate != 0 && steps < sweepSteps_) {
                 for (int s = 0; s < 4; ++s) {
 #pragma GCC unroll 8
                     for (int v = 0; v < kVectors; ++v)
@@ -341,10 +390,10 @@ private:
                 const unsigned inRange = lanesBefore(end - base);
                 if (inRange == 0)
                     break; // this vector and the following ones lie past the segment
-                const unsigned bounded = Ops::atLeast(count[v], all);
+                const unsigned bounded = Ops::atLeast(count[v], all) & ~interior[v];
                 const unsigned reachedLimit = Ops::atLeast(count[v], limit);
                 Ops::storeCounts(counts_ + base, (~bounded | reachedLimit) & inRange,
-                                 Ops::minCount(count[v], limit));
+                                 Ops::selectCount(interior[v], limit, Ops::minCount(count[v], limit)));
                 const unsigned survivors = bounded & ~reachedLimit & inRange;
                 if (survivors == 0)
                     continue;
@@ -374,6 +423,7 @@ private:
     const int maxIterations_;
     int *const counts_;
     const int sweepSteps_; // a multiple of 4
+    const bool rowMeetsInterior_; // the row crosses the cardioid or the bulb
 
     // Lane state, slot = vector * kLanes + lane.
     alignas(64) double x_[kSlots];

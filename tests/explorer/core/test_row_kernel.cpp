@@ -15,6 +15,7 @@
 #include "support/row_comparison.h"
 
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -128,6 +129,61 @@ TEST(RowKernels, LargestLimitEndsForOrbitsThatSettle) {
             const int escaped = plainEscapeTime(cr, 0.05, 10000);
             const int expected = escaped < 10000 ? escaped : INT_MAX;
             EXPECT_EQ(counts[column], expected) << rowKernelName(kernel) << " at " << cr;
+        }
+    }
+}
+
+TEST(RowKernels, CyclesOutsideTheCardioidAndTheDiscAreFoundToo) {
+    // The main cardioid and the period-2 disc are recognised without a step;
+    // the period-3 and period-4 discs are left to cycle detection, which must
+    // end their orbits at the largest limit as well.
+    const struct {
+        double from, to, ci;
+    } rows[] = {{-0.13, -0.115, 0.7449}, {-1.315, -1.305, 0.001}};
+    const int width = 9;
+    for (const auto &r : rows) {
+        LinearMap xMap;
+        xMap.set(0.0, width, r.from, r.to);
+        for (RowKernel kernel : supportedKernels()) {
+            if (kernel == RowKernel::pointwise)
+                continue;
+            std::vector<int> counts(width);
+            countRowWith(kernel, xMap, r.ci, width, INT_MAX, counts.data());
+            for (int column = 0; column < width; ++column) {
+                const double cr = xMap.map(column);
+                const int escaped = plainEscapeTime(cr, r.ci, 10000);
+                EXPECT_EQ(counts[column], escaped < 10000 ? escaped : INT_MAX) << rowKernelName(kernel) << " at " << cr;
+            }
+        }
+    }
+}
+
+TEST(RowKernels, PointsAroundTheEdgeOfTheRecognisedInterior) {
+    // Points whose cycle multiplier is close to the bound up to which the
+    // kernels call a point inside without iterating it (0.999), on either side
+    // of it, all around the cardioid and the period-2 disc: short rows of
+    // neighbouring points, compared with the plain loop at a high limit.
+    const int limit = 100000;
+    const int width = 3;
+    const double pi = 3.14159265358979323846;
+    for (double radius : {0.998, 0.999, 0.9995}) {
+        for (int k = 0; k < 24; ++k) {
+            const double angle = 2.0 * pi * (k + 0.5) / 24.0;
+            const double mr = radius * std::cos(angle), mi = radius * std::sin(angle);
+            // Cardioid: c = m/2 - m^2/4; period-2 disc: c = -1 + m/4.
+            const double cardioid[2] = {mr / 2 - (mr * mr - mi * mi) / 4, mi / 2 - mr * mi / 2};
+            const double disc[2] = {-1.0 + mr / 4, mi / 4};
+            for (const double *c : {cardioid, disc}) {
+                LinearMap xMap;
+                xMap.set(0.0, width, c[0] - 1e-9, c[0] + 2e-9);
+                std::vector<int> expected(width);
+                for (int column = 0; column < width; ++column)
+                    expected[column] = plainEscapeTime(xMap.map(column), c[1], limit);
+                const std::string where = "multiplier " + std::to_string(radius) + " at angle " + std::to_string(k);
+                for (RowKernel kernel : supportedKernels())
+                    if (kernel != RowKernel::pointwise)
+                        compareRow(kernel, xMap, c[1], width, limit, expected, where);
+            }
         }
     }
 }
