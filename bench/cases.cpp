@@ -101,6 +101,14 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
     addPictureCases(cases, kHome100000, kHome100000Small, 1, 5, threads, picture);
     addPictureCases(cases, kSeahorse10000, kSeahorse10000Small, 1, 5, threads, picture);
 
+    // What the platform charges for passing control to another thread and
+    // back (a thread start included): the floor under the hand-over of a row.
+    // The time of 1000 round trips in ms is that of one in microseconds.
+    cases.push_back({"platform/wake-up-round-trips-x1000", "", Comparison::none, 10, nullptr, [] {
+                         wakeUpRoundTrips(1000);
+                         return std::int64_t{0};
+                     }});
+
     // The fixed cost of a picture: pool start, hand-over of 16 rows, shutdown.
     auto tiny = std::make_shared<Picture>();
     cases.push_back({"picture/fixed-cost/" + std::string(kTiny.name), "", Comparison::none, 200, nullptr,

@@ -35,6 +35,22 @@ private:
     Picture &picture_;
 };
 
+// Answers each wake-up by setting the caller's event.
+class Echo : public orvel::Thread {
+public:
+    explicit Echo(orvel::Event &reply) : reply_(reply) {}
+
+    void run() override {
+        while (!isTerminateRequested()) {
+            if (wakeEvent.wait(orvel::os::infiniteWait) && !isTerminateRequested())
+                reply_.set();
+        }
+    }
+
+private:
+    orvel::Event &reply_;
+};
+
 int plainEscapeTime(double cr, double ci, int maxIterations) {
     double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
     int n = 0;
@@ -121,6 +137,18 @@ std::int64_t renderFastInBands(const Scene &scene, unsigned threads, int rowsPer
     pool.waitForIdle();
     pool.shutdown();
     return sumOfCounts(picture.counts);
+}
+
+void wakeUpRoundTrips(int count) {
+    orvel::Event reply;
+    Echo echo(reply);
+    echo.start("Echo");
+    for (int i = 0; i < count; ++i) {
+        echo.wake();
+        reply.wait(orvel::os::infiniteWait);
+    }
+    echo.stopAndWait();
+    orvel::Thread::removeFinishedThreads();
 }
 
 void recolour(const Scene &scene, unsigned threads, Picture &picture) {

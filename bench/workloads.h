@@ -44,4 +44,11 @@ std::int64_t renderFastInBands(const Scene &scene, unsigned threads, int rowsPer
 // Colours a computed picture anew from its counts (storedCount), on the pool.
 void recolour(const Scene &scene, unsigned threads, Picture &picture);
 
+// The calling thread wakes a partner thread through the partner's event and
+// sleeps on an event of its own until the partner wakes it in turn, count
+// times: what it costs the platform to pass control between two threads, the
+// pool's hand-over of an item (dispatcher to worker, worker back to dispatcher)
+// without any work.
+void wakeUpRoundTrips(int count);
+
 std::int64_t sumOfCounts(const std::vector<int> &counts);

@@ -5,8 +5,12 @@
 //
 // The fields are public because every command reads and writes them; the member
 // functions are the safe ways to change them and keep these invariants:
-// the region is strictly ordered and inside homeRegion, maxIterations is within
-// 0..kMaxIterationsCap, and the maps match the region and the last client size.
+// maxIterations is within 0..kMaxIterationsCap, the maps match the region and
+// the last client size, and each bound of the region is clamped on its own side
+// of homeRegion (xMin >= -2, xMax <= 0.5, ...). The region is ordered and inside
+// homeRegion as long as the candidate overlapped it: the order is tested before
+// the clamp, so a candidate wholly outside (say x from 1 to 2) ends up reversed
+// (xMin 1, xMax 0.5). Such a picture is mirrored, with finite coordinates.
 // The colouring copes with paletteIndex and centerColor out of range (it reduces
 // them) but the helpers below never produce such values.
 #pragma once
