@@ -113,46 +113,28 @@ TEST(RowKernels, EmptyRowWritesNothing) {
 }
 
 TEST(RowKernels, LargestLimitEndsForOrbitsThatSettle) {
-    // Points well inside the cardioid and the period-2 disc settle on a cycle
-    // within a few hundred steps: cycle detection gives the limit at once instead
-    // of two billion iterations each. The escaping points keep their counts.
-    const int width = 24;
-    LinearMap xMap;
-    xMap.set(0.0, width, -1.2, 0.2);
-    for (RowKernel kernel : supportedKernels()) {
-        if (kernel == RowKernel::pointwise)
-            continue; // no cycle detection: this would run for hours
-        std::vector<int> counts(width);
-        countRowWith(kernel, xMap, 0.05, width, INT_MAX, counts.data());
-        for (int column = 0; column < width; ++column) {
-            const double cr = xMap.map(column);
-            const int escaped = plainEscapeTime(cr, 0.05, 10000);
-            const int expected = escaped < 10000 ? escaped : INT_MAX;
-            EXPECT_EQ(counts[column], expected) << rowKernelName(kernel) << " at " << cr;
-        }
-    }
-}
-
-TEST(RowKernels, CyclesOutsideTheCardioidAndTheDiscAreFoundToo) {
-    // The main cardioid and the period-2 disc are recognised without a step;
-    // the period-3 and period-4 discs are left to cycle detection, which must
-    // end their orbits at the largest limit as well.
+    // Points inside the set would take two billion iterations each at this
+    // limit. Those well inside the cardioid and the period-2 disc are
+    // recognised without a step; the period-3 and period-4 discs are left to
+    // cycle detection, which must end them just as surely. The escaping points
+    // keep their counts.
     const struct {
         double from, to, ci;
-    } rows[] = {{-0.13, -0.115, 0.7449}, {-1.315, -1.305, 0.001}};
-    const int width = 9;
+        int width;
+    } rows[] = {{-1.2, 0.2, 0.05, 24}, {-0.13, -0.115, 0.7449, 9}, {-1.315, -1.305, 0.001, 9}};
     for (const auto &r : rows) {
         LinearMap xMap;
-        xMap.set(0.0, width, r.from, r.to);
+        xMap.set(0.0, r.width, r.from, r.to);
         for (RowKernel kernel : supportedKernels()) {
             if (kernel == RowKernel::pointwise)
-                continue;
-            std::vector<int> counts(width);
-            countRowWith(kernel, xMap, r.ci, width, INT_MAX, counts.data());
-            for (int column = 0; column < width; ++column) {
+                continue; // no cycle detection: this would run for hours
+            std::vector<int> counts(r.width);
+            countRowWith(kernel, xMap, r.ci, r.width, INT_MAX, counts.data());
+            for (int column = 0; column < r.width; ++column) {
                 const double cr = xMap.map(column);
                 const int escaped = plainEscapeTime(cr, r.ci, 10000);
-                EXPECT_EQ(counts[column], escaped < 10000 ? escaped : INT_MAX) << rowKernelName(kernel) << " at " << cr;
+                const int expected = escaped < 10000 ? escaped : INT_MAX;
+                EXPECT_EQ(counts[column], expected) << rowKernelName(kernel) << " at " << cr << " + " << r.ci << "i";
             }
         }
     }
