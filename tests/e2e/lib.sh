@@ -36,6 +36,32 @@ e2e_xwindow() {
   echo "$w"
 }
 
+# Gives the explorer's window the keyboard focus. The title can be findable a
+# moment before Wine has focused the window, and a key sent then is lost.
+e2e_focus() {
+  local w
+  w=$(e2e_xwindow)
+  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
+  true
+}
+
+# Quits with 'q' and waits for the end; returns the exit status. If the key
+# was lost (the window not yet focused), the window is focused and 'q' sent
+# once more.
+e2e_quit() { # [seconds]
+  local s=${1:-20}
+  xdotool key q
+  for _ in $(seq 1 50); do
+    kill -0 "$E2E_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$E2E_PID" 2>/dev/null; then
+    e2e_focus
+    xdotool key q
+  fi
+  e2e_wait_exit "$s"
+}
+
 # Client rectangle on the screen: sets CX CY CW CH.
 e2e_client() {
   read -r CX CY CW CH < <(probe client "$E2E_TITLE") || return 1

@@ -112,8 +112,7 @@ total=$(e2e_diff_pixels "$out/11.ref.ppm" "$out/11-overlay.png")
 [ "$inner" = "0" ] || e2e_fail "overlay: $inner pixels changed away from the edges"
 e2e_log "overlay: $total pixels of text at the edges, none inside"
 
-xdotool key q
-e2e_wait_exit 20; status=$?
+e2e_quit 20; status=$?
 E2E_PID=
 [ "$status" = "0" ] || e2e_fail "'q': exit status $status"
 probe gone "$E2E_TITLE" 2000 || e2e_fail "'q': the window is still there"

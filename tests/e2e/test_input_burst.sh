@@ -111,8 +111,7 @@ done
 e2e_log "after the burst 'R' shows the home view, ${CW}x${CH} pixels exact ($((SECONDS - start)) s since the burst)"
 probe wait Error 100 >/dev/null && e2e_fail "an error box is open: $(probe text Error)"
 
-xdotool key q
-e2e_wait_exit 20; status=$?
+e2e_quit 20; status=$?
 E2E_PID=
 [ "$status" = "0" ] || e2e_fail "'q': exit status $status (seed $SEED)"
 probe gone "$E2E_TITLE" 2000 || e2e_fail "'q': the window is still there"

@@ -21,8 +21,9 @@ printf '<?xml version="1.0" encoding="iso-8859-1" ?>\r\n<mandelbrot>\r\n<area xM
 # 1. The copy registers the file type with its own path, then quits.
 E2E_EXE=$copy e2e_start
 e2e_wait_title "$E2E_TITLE" 20000 || e2e_fail "the copy did not start"
-xdotool key q
-e2e_wait_exit 20 || e2e_fail "the copy did not end normally"
+e2e_focus
+e2e_quit 20; status=$?
+[ "$status" = "0" ] || e2e_fail "the copy did not end normally (status $status)"
 E2E_PID=
 command=$("$APFEL_WINE" reg query 'HKLM\Software\classes\apfel_file\shell\open\command' /ve 2>/dev/null | tr -d '\r' \
   | sed -n 's/^ *([^)]*) *REG_SZ *//p')
@@ -36,7 +37,7 @@ esac
 E2E_PID=$!
 e2e_wait_title "$E2E_TITLE" 20000 || e2e_fail "opening the file started no window"
 e2e_client || e2e_fail "no client rectangle"
-xw=$(e2e_xwindow); [ -n "$xw" ] && xdotool windowfocus --sync "$xw" 2>/dev/null
+e2e_focus
 xdotool key l
 "$APFEL_WINE" "$E2E_REF" "Z:$out/view.ref.ppm" "$CW" "$CH" "view:-0.8,-0.7,0.05,0.15,300,4,2,0,1" >/dev/null \
   || e2e_fail "reference failed"
@@ -49,8 +50,7 @@ for _ in $(seq 1 40); do
 done
 [ "$diff" = "0" ] || e2e_fail "the file's view: $diff pixels differ; see $out"
 e2e_log "the file's view is shown, ${CW}x${CH} pixels exact"
-xdotool key q
-e2e_wait_exit 20 || e2e_fail "the program opened through the shell did not end normally"
+e2e_quit 20 || e2e_fail "the program opened through the shell did not end normally"
 E2E_PID=
 
 # 3. A file that is not there.
