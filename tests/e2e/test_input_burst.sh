@@ -85,16 +85,17 @@ kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended during the burst (
 probe wait "$E2E_TITLE" 1000 >/dev/null || e2e_fail "the window is gone after the burst (seed $SEED)"
 
 # Answering: 'R' resets the view (the overlay switch stays as the burst left
-# it). The queued input is worked off first, so allow time for it. The
-# reference is the home view without overlay; a capture that matches it away
-# from the edges but not at them shows the overlay, which 'l' switches off.
+# it). The queued input is worked off first, which took up to a minute on a
+# slower machine, so allow three. The reference is the home view without
+# overlay; a capture that matches it away from the edges but not at them shows
+# the overlay, which 'l' switches off.
 e2e_client || e2e_fail "no client rectangle after the burst"
 "$APFEL_WINE" "$E2E_REF" "Z:$out/home.ref.ppm" "$CW" "$CH" >"$out/home.view" 2>&1 \
   || e2e_fail "reference failed: $(cat "$out/home.view")"
 inner="$((CW - 60))x$((CH - 120))+30+90"
 /usr/bin/convert "$out/home.ref.ppm" -crop "$inner" +repage "$out/home.inner.ref.png"
 xdotool key R
-deadline=$((SECONDS + 90)) overlay_off=0
+deadline=$((SECONDS + 180)) overlay_off=0
 while :; do
   import -window root -crop "${CW}x${CH}+${CX}+${CY}" +repage "$out/after.png" 2>/dev/null
   diff=$(e2e_diff_pixels "$out/home.ref.ppm" "$out/after.png")
