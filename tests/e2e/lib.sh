@@ -36,13 +36,16 @@ e2e_xwindow() {
   echo "$w"
 }
 
-# Gives the explorer's window the keyboard focus. The title can be findable a
-# moment before Wine has focused the window, and a key sent then is lost.
+# Gives the explorer's window the keyboard focus; fails if there is no window.
+# The title can be findable a moment before Wine has focused the window, and
+# after a dialog closes the focus takes a moment to settle: a key sent then is
+# lost.
 e2e_focus() {
   local w
   w=$(e2e_xwindow)
-  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
-  true
+  [ -n "$w" ] || return 1
+  xdotool windowfocus --sync "$w" 2>/dev/null
+  sleep 0.2
 }
 
 # Quits with 'q' and waits for the end; returns the exit status. If the key
@@ -60,6 +63,17 @@ e2e_quit() { # [seconds]
     xdotool key q
   fi
   e2e_wait_exit "$s"
+}
+
+# Quits with 'q' and fails the script unless the program ended with status 0
+# and its window is gone. $1 is added to a failure message.
+e2e_quit_cleanly() { # [context]
+  local status
+  e2e_quit 20; status=$?
+  E2E_PID=
+  [ "$status" = "0" ] || e2e_fail "'q': exit status $status${1:+ ($1)}"
+  probe gone "$E2E_TITLE" 2000 || e2e_fail "'q': the window is still there"
+  e2e_log "'q' ended the program with status 0"
 }
 
 # Client rectangle on the screen: sets CX CY CW CH.
@@ -85,6 +99,22 @@ e2e_capture() {
 # Pixels that differ between two pictures of the same size.
 e2e_diff_pixels() {
   /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 | awk '{print int($1)}'
+}
+
+# Captures the client area into $2 until it equals the picture $1 or $3
+# seconds have passed; sets E2E_DIFF to the pixels that differ at the end. A
+# capture that equals the reference cannot be a half-painted state, so one
+# match ends the wait.
+e2e_wait_match() { # reference capture [seconds]
+  local deadline=$((SECONDS + ${3:-12}))
+  E2E_DIFF=-1
+  while :; do
+    import -window root -crop "${CW}x${CH}+${CX}+${CY}" +repage "$2" 2>/dev/null
+    E2E_DIFF=$(e2e_diff_pixels "$1" "$2")
+    [ "$E2E_DIFF" = "0" ] && return 0
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.2
+  done
 }
 
 # Mouse and keys, in client coordinates.

@@ -26,21 +26,13 @@ for key in 'HKLM\Software\classes\.Apfel' 'HKLM\Software\classes\apfel_file'; do
   "$APFEL_WINE" reg delete "$key" /f >/dev/null 2>&1
 done
 
-# expect NAME: the client area must show the picture of the steps so far. A
-# capture that equals the reference cannot be a half-painted state, so one
-# match ends the wait.
+# expect NAME: the client area must show the picture of the steps so far.
 expect() {
-  local name=$1 ref="$out/$1.ref.ppm" shot="$out/$1.png" diff=-1 deadline=$((SECONDS + 12))
+  local name=$1 ref="$out/$1.ref.ppm"
   "$APFEL_WINE" "$E2E_REF" "Z:$ref" "$CW" "$CH" "${STEPS[@]}" >"$out/$name.view" 2>&1 \
     || e2e_fail "$name: reference failed: $(cat "$out/$name.view")"
-  while :; do
-    import -window root -crop "${CW}x${CH}+${CX}+${CY}" +repage "$shot" 2>/dev/null
-    diff=$(e2e_diff_pixels "$ref" "$shot")
-    [ "$diff" = "0" ] && break
-    [ $SECONDS -ge $deadline ] && break
-    sleep 0.2
-  done
-  [ "$diff" = "0" ] || e2e_fail "$name: $diff pixels differ from the reference (${STEPS[*]}); see $out"
+  e2e_wait_match "$ref" "$out/$name.png" \
+    || e2e_fail "$name: $E2E_DIFF pixels differ from the reference (${STEPS[*]}); see $out"
   e2e_log "$name: ${CW}x${CH} pixels exact ($(cut -d' ' -f1-5 "$out/$name.view"))"
 }
 
@@ -50,8 +42,7 @@ e2e_start
 e2e_wait_title "$E2E_TITLE" 20000 || e2e_fail "the window did not appear"
 e2e_client || e2e_fail "no client rectangle"
 e2e_log "window up, client ${CW}x${CH} at ${CX},${CY}"
-xw=$(e2e_xwindow)
-[ -n "$xw" ] && xdotool windowfocus --sync "$xw" 2>/dev/null
+e2e_focus || e2e_fail "no X window"
 
 # The overlay has texts that no reference draws: switch it off. 'l' only
 # recolours, so the picture must be the home view either way.
@@ -112,11 +103,7 @@ total=$(e2e_diff_pixels "$out/11.ref.ppm" "$out/11-overlay.png")
 [ "$inner" = "0" ] || e2e_fail "overlay: $inner pixels changed away from the edges"
 e2e_log "overlay: $total pixels of text at the edges, none inside"
 
-e2e_quit 20; status=$?
-E2E_PID=
-[ "$status" = "0" ] || e2e_fail "'q': exit status $status"
-probe gone "$E2E_TITLE" 2000 || e2e_fail "'q': the window is still there"
-e2e_log "'q' ended the program with status 0"
+e2e_quit_cleanly
 
 grep -a -q -E "Error|Exception" "$E2E_OUT/app.log" && e2e_fail "error output: $(head -5 "$E2E_OUT/app.log")"
 

@@ -31,16 +31,10 @@ dialog() { # keys title path
   probe gone "$2" 10000 || e2e_fail "the dialog \"$2\" did not close"
 }
 
-focus_window() {
-  local xw; xw=$(e2e_xwindow)
-  [ -n "$xw" ] && xdotool windowfocus --sync "$xw" 2>/dev/null
-  sleep 0.2
-}
-
 e2e_start
 e2e_wait_title "$E2E_TITLE" 20000 || e2e_fail "the window did not appear"
 e2e_client || e2e_fail "no client rectangle"
-focus_window
+e2e_focus
 
 # A view unlike the initial one in every saved value, reached with keys whose
 # results are exact binary fractions: Right and Up pan by an eighth (clamped
@@ -67,7 +61,7 @@ cmp -s "$file" "$out/expected.Apfel" || {
 e2e_log "Control+S wrote \"$(basename "$file")\": four lines, CR LF"
 
 # 2. Control+N: the initial view (overlay still off).
-focus_window
+e2e_focus
 e2e_key ctrl+n
 sleep 0.5
 e2e_capture "$out/new.png"
@@ -77,15 +71,9 @@ e2e_log "Control+N: the picture changed ($diff pixels)"
 
 # 3. Control+O: the saved view is back, pixel for pixel.
 dialog ctrl+o "$OPEN_TITLE" "$(winpath "$file")"
-focus_window
-diff=-1
-for _ in $(seq 1 40); do
-  e2e_capture "$out/opened.png"
-  diff=$(e2e_diff_pixels "$out/changed.png" "$out/opened.png")
-  [ "$diff" = "0" ] && break
-  sleep 0.25
-done
-[ "$diff" = "0" ] || e2e_fail "the opened view differs from the saved one in $diff pixels; see $out"
+e2e_focus
+e2e_wait_match "$out/changed.png" "$out/opened.png" 20 \
+  || e2e_fail "the opened view differs from the saved one in $E2E_DIFF pixels; see $out"
 e2e_log "Control+O: the saved view is shown again, ${CW}x${CH} pixels exact"
 
 # 4. Alt+X ends the program normally.

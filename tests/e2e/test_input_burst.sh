@@ -30,9 +30,7 @@ e2e_start
 e2e_wait_title "$E2E_TITLE" 20000 || e2e_fail "the window did not appear"
 e2e_client || e2e_fail "no client rectangle"
 e2e_log "window up, client ${CW}x${CH} at ${CX},${CY}"
-xw=$(e2e_xwindow)
-[ -n "$xw" ] || e2e_fail "no X window"
-xdotool windowfocus --sync "$xw" 2>/dev/null
+e2e_focus || e2e_fail "no X window"
 
 # A smaller window, sized with the frame's corner as a user would, keeps each
 # of the hundreds of pictures the burst asks for cheap.
@@ -112,11 +110,7 @@ done
 e2e_log "after the burst 'R' shows the home view, ${CW}x${CH} pixels exact ($((SECONDS - start)) s since the burst)"
 probe wait Error 100 >/dev/null && e2e_fail "an error box is open: $(probe text Error)"
 
-e2e_quit 20; status=$?
-E2E_PID=
-[ "$status" = "0" ] || e2e_fail "'q': exit status $status (seed $SEED)"
-probe gone "$E2E_TITLE" 2000 || e2e_fail "'q': the window is still there"
-e2e_log "'q' ended the program with status 0"
+e2e_quit_cleanly "seed $SEED"
 
 grep -a -q -E "Error|Exception|Thread Crash" "$E2E_OUT/app.log" && e2e_fail "error output: $(head -5 "$E2E_OUT/app.log")"
 echo "test_input_burst: passed"

@@ -41,14 +41,8 @@ e2e_focus
 xdotool key l
 "$APFEL_WINE" "$E2E_REF" "Z:$out/view.ref.ppm" "$CW" "$CH" "view:-0.8,-0.7,0.05,0.15,300,4,2,0,1" >/dev/null \
   || e2e_fail "reference failed"
-diff=-1
-for _ in $(seq 1 40); do
-  import -window root -crop "${CW}x${CH}+${CX}+${CY}" +repage "$out/view.png" 2>/dev/null
-  diff=$(e2e_diff_pixels "$out/view.ref.ppm" "$out/view.png")
-  [ "$diff" = "0" ] && break
-  sleep 0.3
-done
-[ "$diff" = "0" ] || e2e_fail "the file's view: $diff pixels differ; see $out"
+e2e_wait_match "$out/view.ref.ppm" "$out/view.png" 15 \
+  || e2e_fail "the file's view: $E2E_DIFF pixels differ; see $out"
 e2e_log "the file's view is shown, ${CW}x${CH} pixels exact"
 e2e_quit 20 || e2e_fail "the program opened through the shell did not end normally"
 E2E_PID=

@@ -16,6 +16,7 @@
 
 #include "explorer/app/support/reference_picture.h"
 #include "explorer/app/support/window_fixture.h"
+#include "explorer/core/support/view_invariants.h"
 
 namespace {
 
@@ -34,21 +35,11 @@ public:
     }
 };
 
-// The view's invariants, whatever happened to it.
+// The view's invariants, whatever happened to it; the keys only ever cycle
+// the colour mode through its three values.
 void expectValidView(const MandelbrotView &view)
 {
-    EXPECT_TRUE(std::isfinite(view.xMin) && std::isfinite(view.xMax) && std::isfinite(view.yMin) &&
-                std::isfinite(view.yMax));
-    EXPECT_LT(view.xMin, view.xMax);
-    EXPECT_LT(view.yMin, view.yMax);
-    EXPECT_GE(view.xMin, homeRegion.xMin);
-    EXPECT_LE(view.xMax, homeRegion.xMax);
-    EXPECT_GE(view.yMin, homeRegion.yMin);
-    EXPECT_LE(view.yMax, homeRegion.yMax);
-    EXPECT_GE(view.maxIterations, 0);
-    EXPECT_LE(view.maxIterations, kMaxIterationsCap);
-    EXPECT_LE(view.paletteIndex, 12u);
-    EXPECT_LE(view.centerColor, 14u);
+    expectViewInvariants(view);
     EXPECT_GE(view.colorMode, 0);
     EXPECT_LE(view.colorMode, 2);
 }

@@ -25,6 +25,7 @@
 #include "explorer/core/escape_time.h"
 #include "explorer/core/palette.h"
 #include "explorer/core/region.h"
+#include "explorer/core/support/view_invariants.h"
 #include "explorer/viewfile/support/temp_folder.h"
 #include "orvel/core/exceptions.h"
 
@@ -58,16 +59,7 @@ std::string areaWith(const std::string &name = "", const std::string &value = ""
 std::string viewFile(const std::string &body) { return kHeader + body + kFooter; }
 
 void expectSafeToDraw(MandelbrotView view) {
-    EXPECT_LT(view.xMin, view.xMax);
-    EXPECT_LT(view.yMin, view.yMax);
-    EXPECT_GE(view.xMin, homeRegion.xMin);
-    EXPECT_LE(view.xMax, homeRegion.xMax);
-    EXPECT_GE(view.yMin, homeRegion.yMin);
-    EXPECT_LE(view.yMax, homeRegion.yMax);
-    EXPECT_GE(view.maxIterations, 0);
-    EXPECT_LE(view.maxIterations, kMaxIterationsCap);
-    EXPECT_LT(view.paletteIndex, kPaletteCount);
-    EXPECT_LT(view.centerColor, kCenterColorCount);
+    expectViewInvariants(view);
 
     // Colour every count a picture can hold (up to a few hundred; beyond
     // that the segments repeat) and count a small picture with a limit
