@@ -11,7 +11,7 @@
 
 #include "cpu_time.h"
 #include "deep_cases.h"
-#include "explorer/core/row_kernel.h"
+#include "explorer/kernel/row_kernel.h"
 #include "workloads.h"
 #include "xml_workloads.h"
 

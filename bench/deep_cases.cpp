@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "explorer/apfel_render/picture.h"
-#include "explorer/core/deep_kernel.h"
-#include "explorer/core/deep_picture.h"
-#include "explorer/core/deep_region.h"
-#include "explorer/core/reference_orbit.h"
-#include "explorer/core/view.h"
+#include "explorer/deep/deep_kernel.h"
+#include "explorer/deep/deep_picture.h"
+#include "explorer/view/deep_region.h"
+#include "explorer/deep/reference_orbit.h"
+#include "explorer/view/view.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/count_function.h"
-#include "explorer/core/row.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/kernel/count_function.h"
+#include "explorer/picture/row.h"
 #include "orvel/threads/thread_pool.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "explorer/core/region.h"
-#include "explorer/core/row_kernel.h"
-#include "explorer/core/view.h"
+#include "explorer/view/region.h"
+#include "explorer/kernel/row_kernel.h"
+#include "explorer/view/view.h"
 #include "explorer/apfel_render/picture.h"
 
 struct Scene {

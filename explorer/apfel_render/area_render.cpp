@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/row.h"
-#include "explorer/core/view.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/picture/row.h"
+#include "explorer/view/view.h"
 #include "orvel/threads/thread_pool.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "explorer/apfel_render/output_commit.h"
 #include "explorer/apfel_render/png_file.h"
 #include "explorer/apfel_render/tile_grid.h"
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 #include "explorer/viewfile/view_any_file.h"
 
 namespace fs = std::filesystem;

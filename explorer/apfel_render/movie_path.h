@@ -9,7 +9,7 @@
 // the last bit between builds and processors).
 #pragma once
 
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 
 class MoviePath {
 public:

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "explorer/core/deep_text.h"
-#include "explorer/core/palette.h"
-#include "explorer/core/view.h"
+#include "explorer/view/deep_parse.h"
+#include "explorer/colour/palette.h"
+#include "explorer/view/view.h"
 #include "orvel/core/exceptions.h"
 #include "orvel/core/numbers.h"
 

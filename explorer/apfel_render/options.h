@@ -12,8 +12,8 @@
 
 #include "explorer/apfel_render/frame_selection.h"
 #include "explorer/apfel_render/tile_grid.h"
-#include "explorer/core/region.h"
-#include "explorer/core/row_kernel.h"
+#include "explorer/view/region.h"
+#include "explorer/kernel/row_kernel.h"
 
 // A command line that cannot be carried out; the message says why.
 class UsageError : public std::runtime_error {

@@ -8,9 +8,9 @@
 
 #include <stb_easy_font.h>
 
-#include "explorer/core/color_scale.h"
-#include "explorer/core/deep_text.h"
-#include "explorer/core/view.h"
+#include "explorer/colour/color_scale.h"
+#include "explorer/view/deep_text.h"
+#include "explorer/view/view.h"
 #include "orvel/core/numbers.h"
 
 namespace {

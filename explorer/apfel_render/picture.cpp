@@ -2,10 +2,10 @@
 // pool is one RowRenderer shared by all workers, each work item one row.
 #include "explorer/apfel_render/picture.h"
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/deep_picture.h"
-#include "explorer/core/row.h"
-#include "explorer/core/view.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/deep/deep_picture.h"
+#include "explorer/picture/row.h"
+#include "explorer/view/view.h"
 #include "orvel/threads/thread_pool.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "explorer/core/count_function.h"
+#include "explorer/kernel/count_function.h"
 
 class MandelbrotView;
 

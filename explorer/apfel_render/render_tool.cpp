@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "explorer/core/count_function.h"
-#include "explorer/core/view.h"
+#include "explorer/kernel/count_function.h"
+#include "explorer/view/view.h"
 #include "explorer/apfel_render/area_render.h"
 #include "explorer/apfel_render/batch_render.h"
 #include "explorer/apfel_render/npy_file.h"

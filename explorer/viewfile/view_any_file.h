@@ -4,7 +4,7 @@
 // opens all the same.
 #pragma once
 
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 #include "orvel/core/string.h"
 
 // How strictly a file that holds no view is treated.

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "explorer/core/deep_region.h"
-#include "explorer/core/deep_text.h"
+#include "explorer/view/deep_region.h"
+#include "explorer/view/deep_parse.h"
+#include "explorer/view/deep_text.h"
 #include "orvel/core/numbers.h"
 
 std::array<orvel::STRING, 4> boundAttributeTexts(const MandelbrotView &view) {

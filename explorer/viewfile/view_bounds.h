@@ -7,8 +7,8 @@
 
 #include <array>
 
-#include "explorer/core/region.h"
-#include "explorer/core/view.h"
+#include "explorer/view/region.h"
+#include "explorer/view/view.h"
 #include "orvel/core/string.h"
 
 // xMin, xMax, yMin, yMax as the attributes hold them.

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 #include "orvel/core/string.h"
 #include "orvel/xml/document.h"
 

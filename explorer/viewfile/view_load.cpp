@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "explorer/core/palette.h"
+#include "explorer/colour/palette.h"
 #include "explorer/viewfile/view_bounds.h"
 #include "explorer/viewfile/view_file_format.h"
 #include "orvel/core/numbers.h"

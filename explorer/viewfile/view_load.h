@@ -27,7 +27,7 @@
 
 #include <istream>
 
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 #include "orvel/core/string.h"
 #include "orvel/xml/document.h"
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 #include "orvel/core/string.h"
 
 inline constexpr const char *kViewPngKeyword = "Apfel view";

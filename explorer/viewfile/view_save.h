@@ -1,7 +1,7 @@
 // Saving a view to a ".Apfel" file.
 #pragma once
 
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 #include "orvel/core/string.h"
 
 // Writes the view file for view to fileName (taken as it is; the save command

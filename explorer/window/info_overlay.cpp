@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "explorer/core/color_scale.h"
-#include "explorer/core/deep_text.h"
-#include "explorer/core/view.h"
+#include "explorer/colour/color_scale.h"
+#include "explorer/view/deep_text.h"
+#include "explorer/view/view.h"
 #include "fenlo/basic_window.h"
 #include "fenlo/bitmap.h"
 #include "fenlo/device.h"

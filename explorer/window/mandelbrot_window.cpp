@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "explorer/core/deep_navigation.h"
+#include "explorer/view/deep_navigation.h"
 #include "explorer/window/commands.h"
 #include "explorer/viewfile/view_any_file.h"
 #include "fenlo/device.h"

@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "explorer/core/count_function.h"
-#include "explorer/core/view.h"
-#include "explorer/core/view_history.h"
+#include "explorer/kernel/count_function.h"
+#include "explorer/view/view.h"
+#include "explorer/view/view_history.h"
 #include "explorer/window/row_processor.h"
 #include "fenlo/bitmap.h"
 #include "fenlo/overlapped_window.h"

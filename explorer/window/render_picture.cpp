@@ -7,8 +7,8 @@
 
 #include <new>
 
-#include "explorer/core/deep_picture.h"
-#include "explorer/core/row.h"
+#include "explorer/deep/deep_picture.h"
+#include "explorer/picture/row.h"
 #include "explorer/window/info_overlay.h"
 #include "explorer/window/mandelbrot_window.h"
 #include "orvel/core/exceptions.h"

@@ -3,8 +3,8 @@
 // queued and only read while the workers run.
 #pragma once
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/count_function.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/kernel/count_function.h"
 #include "orvel/threads/thread_pool.h"
 
 class MandelbrotWindow;

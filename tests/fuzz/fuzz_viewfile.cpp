@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/escape_time.h"
-#include "explorer/core/palette.h"
-#include "explorer/core/region.h"
-#include "explorer/core/view.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/kernel/escape_time.h"
+#include "explorer/colour/palette.h"
+#include "explorer/view/region.h"
+#include "explorer/view/view.h"
 #include "explorer/viewfile/view_load.h"
 #include "orvel/core/exceptions.h"
 #include "tests/fuzz/fuzz_check.h"

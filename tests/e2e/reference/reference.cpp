@@ -16,9 +16,9 @@
 #include <cstring>
 #include <string>
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/escape_time.h"
-#include "explorer/core/view.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/kernel/escape_time.h"
+#include "explorer/view/view.h"
 
 namespace {
 

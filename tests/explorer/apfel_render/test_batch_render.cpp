@@ -6,7 +6,7 @@
 #include "explorer/apfel_render/movie_path.h"
 #include "explorer/apfel_render/options.h"
 #include "explorer/apfel_render/render_tool.h"
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 
 #include <gtest/gtest.h>
 

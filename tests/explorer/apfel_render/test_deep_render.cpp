@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "explorer/core/deep_region.h"
-#include "explorer/core/reference_orbit.h"
-#include "explorer/core/view.h"
+#include "explorer/view/deep_region.h"
+#include "explorer/deep/reference_orbit.h"
+#include "explorer/view/view.h"
 #include "explorer/viewfile/view_document.h"
 #include "support/scratch.h"
 

@@ -4,7 +4,7 @@
 #include "explorer/apfel_render/overlay.h"
 #include "explorer/apfel_render/png_file.h"
 
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 
 #include <gtest/gtest.h>
 

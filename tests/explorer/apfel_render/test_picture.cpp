@@ -4,9 +4,9 @@
 #include "explorer/apfel_render/picture.h"
 #include "explorer/apfel_render/progress_bar.h"
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/count_function.h"
-#include "explorer/core/view.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/kernel/count_function.h"
+#include "explorer/view/view.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // every failure ends with a message and the right exit code.
 #include "explorer/apfel_render/render_tool.h"
 
-#include "explorer/core/row_kernel.h"
-#include "explorer/core/view.h"
+#include "explorer/kernel/row_kernel.h"
+#include "explorer/view/view.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "explorer/apfel_render/png_stitch.h"
 #include "explorer/apfel_render/render_tool.h"
 #include "explorer/apfel_render/tile_grid.h"
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 
 #include <gtest/gtest.h>
 

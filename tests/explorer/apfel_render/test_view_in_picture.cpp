@@ -4,7 +4,7 @@
 #include "explorer/apfel_render/png_file.h"
 #include "explorer/apfel_render/render_tool.h"
 
-#include "explorer/core/view.h"
+#include "explorer/view/view.h"
 #include "explorer/viewfile/view_any_file.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "explorer/core/deep_region.h"
+#include "explorer/view/deep_region.h"
 #include "explorer/viewfile/view_document.h"
 #include "explorer/viewfile/view_load.h"
 #include "orvel/core/numbers.h"

@@ -21,11 +21,11 @@
 #include <unistd.h>
 #endif
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/escape_time.h"
-#include "explorer/core/palette.h"
-#include "explorer/core/region.h"
-#include "explorer/core/support/view_invariants.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/kernel/escape_time.h"
+#include "explorer/colour/palette.h"
+#include "explorer/view/region.h"
+#include "explorer/view/support/view_invariants.h"
 #include "explorer/viewfile/support/temp_folder.h"
 #include "orvel/core/exceptions.h"
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "explorer/core/deep_kernel.h"
-#include "explorer/core/deep_picture.h"
-#include "explorer/core/deep_region.h"
-#include "explorer/core/deep_text.h"
+#include "explorer/deep/deep_kernel.h"
+#include "explorer/deep/deep_picture.h"
+#include "explorer/view/deep_region.h"
+#include "explorer/view/deep_text.h"
 #include "explorer/window/info_overlay.h"
 #include "explorer/window/support/window_fixture.h"
 

@@ -16,7 +16,7 @@
 
 #include "explorer/window/support/reference_picture.h"
 #include "explorer/window/support/window_fixture.h"
-#include "explorer/core/support/view_invariants.h"
+#include "explorer/view/support/view_invariants.h"
 
 namespace {
 

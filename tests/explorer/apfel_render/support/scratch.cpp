@@ -12,10 +12,10 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/count_function.h"
-#include "explorer/core/row.h"
-#include "explorer/core/view.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/kernel/count_function.h"
+#include "explorer/picture/row.h"
+#include "explorer/view/view.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,9 @@
 // A deliberately plain second computation of a picture for the tests.
 #include "explorer/window/support/reference_picture.h"
 
-#include "explorer/core/color_context.h"
-#include "explorer/core/escape_time.h"
-#include "explorer/core/view.h"
+#include "explorer/picture/color_context.h"
+#include "explorer/kernel/escape_time.h"
+#include "explorer/view/view.h"
 
 ReferencePicture referencePicture(const MandelbrotView &view, int width, int height)
 {

@@ -1,0 +1,76 @@
+// The deep kernel's vector loop for AVX-512: eight lanes, masks in the mask
+// registers. Compiled for AVX-512F in this file only (a target pragma after the
+// last system header); called only where the processor and the operating
+// system support it. Fused multiply-adds are forbidden by the build's
+// -ffp-contract=off, which keeps the lanes' arithmetic that of deep_pixel.cpp.
+#include <cstdint>
+#include <immintrin.h>
+
+#include "explorer/deep/deep_kernel_entries.h"
+
+#if APFEL_X86_KERNELS
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+
+#include "explorer/deep/deep_lanes.h"
+
+namespace deep_kernel_detail {
+namespace {
+
+struct Avx512DeepOps {
+    static constexpr int lanes = 8;
+    using Real = __m512d;
+    using Index = __m512i;
+    using Mask = __mmask8;
+
+    static Real load(const double *p) { return _mm512_loadu_pd(p); }
+    static void store(double *p, Real v) { _mm512_storeu_pd(p, v); }
+    static Real splat(double v) { return _mm512_set1_pd(v); }
+    static Real add(Real a, Real b) { return _mm512_add_pd(a, b); }
+    static Real sub(Real a, Real b) { return _mm512_sub_pd(a, b); }
+    static Real mul(Real a, Real b) { return _mm512_mul_pd(a, b); }
+    // b where the mask is set, a elsewhere.
+    static Real blend(Mask m, Real a, Real b) { return _mm512_mask_blend_pd(m, a, b); }
+    // The masked form with all lanes on: the plain one starts from an
+    // undefined vector, which the compiler warns about.
+    static Real gather(const double *base, Index i) {
+        return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xFF, i, base, 8);
+    }
+    static Real maskGather(Real src, Mask m, const double *base, Index i) {
+        return _mm512_mask_i64gather_pd(src, m, i, base, 8);
+    }
+    static Mask less(Real a, Real b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+    // Also true for NaN, like !(a <= b).
+    static Mask notLessEqual(Real a, Real b) { return _mm512_cmp_pd_mask(a, b, _CMP_NLE_UQ); }
+
+    static Index loadIndex(const std::int64_t *p) { return _mm512_loadu_si512(p); }
+    static void storeIndex(std::int64_t *p, Index v) { _mm512_storeu_si512(p, v); }
+    static Index splatIndex(std::int64_t v) { return _mm512_set1_epi64(v); }
+    static Index addIndex(Index a, Index b) { return _mm512_add_epi64(a, b); }
+    static Index subIndex(Index a, Index b) { return _mm512_sub_epi64(a, b); }
+    static Index andIndex(Index a, Index b) { return _mm512_and_epi64(a, b); }
+    static Index blendIndex(Mask m, Index a, Index b) { return _mm512_mask_blend_epi64(m, a, b); }
+    static Mask equalIndex(Index a, Index b) { return _mm512_cmpeq_epi64_mask(a, b); }
+    static Mask atLeast(Index a, Index b) { return _mm512_cmpge_epi64_mask(a, b); }
+
+    static Mask maskOf(const std::int64_t *flags) {
+        return _mm512_cmpneq_epi64_mask(_mm512_loadu_si512(flags), _mm512_setzero_si512());
+    }
+    static Mask orMask(Mask a, Mask b) { return static_cast<Mask>(a | b); }
+    static Mask andMask(Mask a, Mask b) { return static_cast<Mask>(a & b); }
+    static bool any(Mask m) { return m != 0; }
+    static unsigned bits(Mask m) { return m; }
+};
+
+} // namespace
+
+void countDeepRowAvx512(const DeepPicture &picture, int row, int width, int *counts) {
+    countDeepRowLanes<Avx512DeepOps>(picture, row, width, counts);
+}
+
+} // namespace deep_kernel_detail
+
+#pragma GCC pop_options
+
+#endif

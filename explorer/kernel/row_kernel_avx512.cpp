@@ -1,0 +1,76 @@
+// The kernel for AVX-512: eight doubles per vector, lane masks in the mask
+// registers, so a comparison updates the active lanes and a masked addition
+// counts them without extra instructions. Compiled for AVX-512F in this file
+// only (a target pragma after the last system header); the dispatcher calls it
+// only when the processor and the operating system support AVX-512F. Fused
+// multiply-adds are forbidden by the build's -ffp-contract=off.
+#include <cstdint>
+#include <immintrin.h>
+
+#include "explorer/view/linear_map.h"
+#include "explorer/kernel/row_kernel_entries.h"
+
+#if APFEL_X86_KERNELS
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+
+#include "explorer/kernel/simd_row_counter.h"
+
+namespace row_kernel_detail {
+namespace {
+
+struct Avx512Ops {
+    static constexpr int lanes = 8;
+    using Real = __m512d;
+    using Mask = __mmask8;
+    using Count = __m512i;
+
+    static Real load(const double *p) { return _mm512_loadu_pd(p); }
+    static void store(double *p, Real v) { _mm512_storeu_pd(p, v); }
+    static Real splat(double v) { return _mm512_set1_pd(v); }
+    static Real iota() { return _mm512_set_pd(7.0, 6.0, 5.0, 4.0, 3.0, 2.0, 1.0, 0.0); }
+    static Real add(Real a, Real b) { return _mm512_add_pd(a, b); }
+    static Real sub(Real a, Real b) { return _mm512_sub_pd(a, b); }
+    static Real mul(Real a, Real b) { return _mm512_mul_pd(a, b); }
+    static Real sqrt(Real a) { return _mm512_sqrt_pd(a); }
+
+    static Count loadCount(const std::int64_t *p) { return _mm512_loadu_si512(p); }
+    static void storeCount(std::int64_t *p, Count c) { _mm512_storeu_si512(p, c); }
+    static Count splatCount(std::int64_t v) { return _mm512_set1_epi64(v); }
+    static Count addCounts(Count a, Count b) { return _mm512_add_epi64(a, b); }
+    static Count halfCounts(Count c) { return _mm512_mask_srli_epi64(c, 0xFF, c, 1); }
+
+    static Mask maskFromBits(unsigned bits) { return static_cast<Mask>(bits); }
+    static unsigned bits(Mask m) { return m; }
+    // Compares only the active lanes; ordered and quiet, so NaN escapes.
+    static Mask stillBounded(Mask active, Real t, Real four) {
+        return _mm512_mask_cmp_pd_mask(active, t, four, _CMP_LE_OQ);
+    }
+    static Count countActive(Count c, Mask active, Count one) { return _mm512_mask_add_epi64(c, active, c, one); }
+    static unsigned atLeast(Count c, Count limit) { return _mm512_cmpge_epi64_mask(c, limit); }
+    static unsigned sameBits(Real a, Real b) {
+        return _mm512_cmpeq_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
+    }
+    static Real select(unsigned bits, Real a, Real b) { return _mm512_mask_mov_pd(b, static_cast<Mask>(bits), a); }
+    static Count selectCount(unsigned bits, Count a, Count b) {
+        return _mm512_mask_mov_epi64(b, static_cast<Mask>(bits), a);
+    }
+    static Count minCount(Count a, Count b) { return _mm512_mask_mov_epi64(a, _mm512_cmpgt_epi64_mask(a, b), b); }
+    // Masked-off lanes are not written (nor touched: no fault past the row).
+    static void storeCounts(int *p, unsigned bits, Count c) {
+        _mm512_mask_cvtepi64_storeu_epi32(p, static_cast<Mask>(bits), c);
+    }
+};
+
+} // namespace
+
+void countRowAvx512(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts) {
+    RowCounter<Avx512Ops, 4, 32, 16>(xMap, ci, width, maxIterations, counts).run();
+}
+
+} // namespace row_kernel_detail
+
+#pragma GCC pop_options
+
+#endif

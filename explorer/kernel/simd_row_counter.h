@@ -1,0 +1,456 @@
+// The row counter behind the SSE2, AVX2 and AVX-512 kernels and, with one-lane
+// "vectors", the portable scalar one. Only the kernel files include it, each
+// after switching the compiler to its instruction set and with its own Ops (the
+// handful of vector operations the counter needs, see row_kernel_sse2.cpp).
+//
+// A row is counted in two stages:
+// 1. Sweep: vectors of adjacent pixels run a few iterations together (at low
+//    limits all of them). Most pixels outside the set escape here and their
+//    counts are stored directly. The sweep runs segment by segment, only when
+//    the next stage needs work.
+// 2. Lanes: the pixels still bounded after the sweep ("survivors") are handed
+//    to a fixed set of lanes, kVectors vectors of them, run side by side so that
+//    the multiplications of one vector hide the latency of the others. Every
+//    kGroup iterations the lanes are checked; a finished lane stores its count
+//    and takes the next survivor, so no lane idles while others run long.
+//
+// Exactness. Each lane performs the plain loop's IEEE operations in the plain
+// loop's order (2x is computed as x + x, which is the same number; the build
+// forbids contraction into fused multiply-adds and reassociation). Before each
+// step a lane tests xx + yy <= 4 and stays active only while every test so far
+// has passed (a NaN fails, as in the plain loop); its count grows only while it
+// is active. So a lane that stopped holds exactly the plain loop's count, even
+// though its z keeps changing until the next check. A lane still active after
+// maxIterations or more steps passed every test the plain loop makes: its count
+// is maxIterations.
+//
+// Cycle detection. Each lane keeps two earlier points of its orbit: one saved
+// at growing intervals (Brent's method, which finds a cycle of any length once
+// the interval exceeds it) and the point of the previous check, kGroup steps
+// back (which finds the short cycles that most of the set settles on, periods
+// dividing kGroup, as soon as the orbit has settled). If z comes back to one of
+// them bit for bit, the orbit repeats for ever from there, and every point of
+// the cycle has passed the test already: the pixel can never escape, its count
+// is maxIterations. Only bitwise equality is used, never a tolerance.
+//
+// Interior. Most of the set's area is the main cardioid and the period-2 bulb,
+// and their points near the boundary are the costliest of all: their orbits
+// creep towards an attracting fixed point or 2-cycle whose multiplier is close
+// to 1, so they run to the limit (or for thousands of steps until the orbit
+// repeats bit for bit). A pixel whose c lies well inside either component,
+// multiplier at most kInteriorMultiplier in magnitude, gets maxIterations
+// without a single step. That is the plain loop's count: the orbit of 0 is
+// attracted to the cycle and stays far from the basin's edge on its way, and
+// around the cycle there is a disc that the map contracts by at least
+// (1 - |multiplier|) / 2 and maps into itself with a margin near 1e-7, so
+// rounding errors of about 1e-16 per step never carry the computed orbit out,
+// let alone to |z| > 2. Pixels nearer the boundary, where these margins shrink
+// to nothing, are iterated as always. The row kernel tests compare such pixels
+// with the plain loop at limits up to 100000.
+#pragma once
+
+#include <cstdint>
+
+#include "explorer/view/linear_map.h"
+
+namespace row_kernel_detail {
+
+template <class Ops, int kVectors, int kGroup, int kSweep>
+class RowCounter {
+    using Real = typename Ops::Real;
+    using Mask = typename Ops::Mask;
+    using Count = typename Ops::Count;
+    static constexpr int kLanes = Ops::lanes;
+    static constexpr int kSlots = kVectors * kLanes;
+    // Columns swept at a time, whole sweeps of all lanes: bounds the survivor
+    // buffer, so the counter lives on the stack whatever the width.
+    static constexpr int kSegment = 256 / kSlots * kSlots;
+    static constexpr unsigned kAllLanes = (1u << kLanes) - 1;
+    // First interval between saved points; it grows by half after each
+    // renewal (slower than Brent's doubling: the saved point stays closer
+    // behind, so a settled orbit is caught sooner).
+    static constexpr std::int64_t kFirstCheckInterval = kGroup;
+
+    // Up to this limit the sweep runs to the limit itself: with few iterations
+    // per pixel, handing survivors to lanes would cost more than the lanes
+    // idling in a sweep, and no orbit settles on a cycle that early anyway.
+    static constexpr int kSweepToLimit = 256;
+
+    static_assert(kSweep % 4 == 0, "the sweep checks every four steps");
+
+    // The bound on the multiplier of the attracting cycle, see "Interior".
+    static constexpr double kInteriorMultiplier = 0.999;
+    // No point of either component has |Im c| above 3 sqrt(3) / 8 = 0.6495...
+    static constexpr double kInteriorRowBound = 0.65 * 0.65;
+
+public:
+    // Requires width > 0 and maxIterations > 0.
+    RowCounter(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts)
+        : xMap_(xMap), ci_(ci), width_(width), maxIterations_(maxIterations), counts_(counts),
+          sweepSteps_(maxIterations <= kSweepToLimit ? (maxIterations + 3) / 4 * 4 : kSweep),
+          rowMeetsInterior_(ci * ci <= kInteriorRowBound) {}
+
+    void run() {
+        for (int slot = 0; slot < kSlots; ++slot)
+            fillSlot(slot);
+        while (anyLive()) {
+            if (survivorsExhausted())
+                compact();
+            runGroupWith<kVectors>(vectorsInUse_);
+        }
+    }
+
+private:
+    // One step of the plain loop for every lane of a vector.
+    [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Mask &active,
+                                                   Count &count, Real cr, Real ci, Real four, Count one) {
+        active = Ops::stillBounded(active, Ops::add(xx, yy), four);
+        count = Ops::countActive(count, active, one);
+        Real nextX = Ops::add(Ops::sub(xx, yy), cr);
+        Real nextY = Ops::add(Ops::mul(Ops::add(x, x), y), ci);
+        x = nextX;
+        y = nextY;
+        xx = Ops::mul(x, x);
+        yy = Ops::mul(y, y);
+    }
+
+    double mapColumn(int column) const { return xMap_.map(static_cast<double>(column)); }
+
+    // The lanes whose c lies well inside the main cardioid or the period-2
+    // bulb (see "Interior"). The tests are made with a margin of 1e-3 on the
+    // multiplier, far above their own rounding errors.
+    static unsigned wellInside(Real cr, Real ci) {
+        const Mask all = Ops::maskFromBits(kAllLanes);
+        const Real one = Ops::splat(1.0);
+        const Real ci2 = Ops::mul(ci, ci);
+        // Period-2 bulb: the 2-cycle's multiplier is 4 (c + 1).
+        const Real re = Ops::add(cr, one);
+        const Real bulb = Ops::add(Ops::mul(re, re), ci2);
+        const double bulbRadius = kInteriorMultiplier / 4.0;
+        unsigned inside = Ops::bits(Ops::stillBounded(all, bulb, Ops::splat(bulbRadius * bulbRadius)));
+        // Main cardioid: c = m/2 - m^2/4 for the fixed point's multiplier
+        // m = 1 - sqrt(w) with w = 1 - 4c, so |m|^2 = 1 + |w| - 2 Re sqrt(w).
+        const Real wr = Ops::sub(one, Ops::mul(Ops::splat(4.0), cr));
+        const Real absW = Ops::sqrt(Ops::add(Ops::mul(wr, wr), Ops::mul(Ops::splat(16.0), ci2)));
+        const Real rootRe = Ops::sqrt(Ops::mul(Ops::add(absW, wr), Ops::splat(0.5)));
+        const Real multiplier2 = Ops::sub(Ops::add(one, absW), Ops::add(rootRe, rootRe));
+        inside |= Ops::bits(Ops::stillBounded(all, multiplier2,
+                                              Ops::splat(kInteriorMultiplier * kInteriorMultiplier)));
+        return inside;
+    }
+
+    bool anyLive() const {
+        unsigned live = 0;
+        for (int v = 0; v < kVectors; ++v)
+            live |= live_[v];
+        return live != 0;
+    }
+
+    // Runs a group on the first `vectors` vectors (the others are idle).
+    template <int kUsed>
+    void runGroupWith(int vectors) {
+        if constexpr (kUsed > 1) {
+            if (vectors < kUsed)
+                return runGroupWith<kUsed - 1>(vectors);
+        }
+        runGroup<kUsed>();
+    }
+
+    // kGroup steps of every lane of the first kUsed vectors, then the check of
+    // each lane.
+    template <int kUsed>
+    void runGroup() {
+        const Real four = Ops::splat(4.0);
+        const Real ci = Ops::splat(ci_);
+        const Count one = Ops::splatCount(1);
+        Real x[kUsed], y[kUsed], xx[kUsed], yy[kUsed], cr[kUsed];
+        Mask active[kUsed];
+        Count count[kUsed];
+#pragma GCC unroll 8
+        for (int v = 0; v < kUsed; ++v) {
+            const int base = v * kLanes;
+            x[v] = Ops::load(x_ + base);
+            y[v] = Ops::load(y_ + base);
+            xx[v] = Ops::load(xx_ + base);
+            yy[v] = Ops::load(yy_ + base);
+            cr[v] = Ops::load(cr_ + base);
+            active[v] = Ops::maskFromBits(active_[v]);
+            count[v] = Ops::loadCount(count_ + base);
+        }
+        for (int g = 0; g < kGroup; ++g) {
+#pragma GCC unroll 8
+            for (int v = 0; v < kUsed; ++v)
+                step(x[v], y[v], xx[v], yy[v], active[v], count[v], cr[v], ci, four, one);
+        }
+        const Count limit = Ops::splatCount(maxIterations_);
+        const Count groupLength = Ops::splatCount(kGroup);
+        for (int v = 0; v < kUsed; ++v) {
+            const int base = v * kLanes;
+            // A lane is still active if it was counted in every step of the
+            // group. Reading this from the counts rather than from the masks
+            // keeps the masks local to the loop, which lets the compiler hold
+            // them in mask registers.
+            const unsigned act =
+                Ops::atLeast(count[v], Ops::addCounts(Ops::loadCount(count_ + base), groupLength)) & live_[v];
+            const unsigned cycled =
+                (Ops::sameBits(x[v], Ops::load(savedX_ + base)) & Ops::sameBits(y[v], Ops::load(savedY_ + base))) |
+                (Ops::sameBits(x[v], Ops::load(lastX_ + base)) & Ops::sameBits(y[v], Ops::load(lastY_ + base)));
+            const unsigned done = (~act | Ops::atLeast(count[v], limit) | cycled) & live_[v];
+            const Count nextCheck = Ops::loadCount(nextCheck_ + base);
+            const unsigned due = Ops::atLeast(count[v], nextCheck) & act & ~done;
+            Ops::store(x_ + base, x[v]);
+            Ops::store(y_ + base, y[v]);
+            Ops::store(lastX_ + base, x[v]);
+            Ops::store(lastY_ + base, y[v]);
+            Ops::store(xx_ + base, xx[v]);
+            Ops::store(yy_ + base, yy[v]);
+            Ops::storeCount(count_ + base, count[v]);
+            active_[v] = act;
+            if (due != 0) {
+                // Save the current point and lengthen the interval.
+                Ops::store(savedX_ + base, Ops::select(due, x[v], Ops::load(savedX_ + base)));
+                Ops::store(savedY_ + base, Ops::select(due, y[v], Ops::load(savedY_ + base)));
+                const Count interval = Ops::loadCount(interval_ + base);
+                const Count longer = Ops::addCounts(interval, Ops::halfCounts(interval));
+                Ops::storeCount(interval_ + base, Ops::selectCount(due, longer, interval));
+                Ops::storeCount(nextCheck_ + base,
+                                Ops::selectCount(due, Ops::addCounts(count[v], longer), nextCheck));
+            }
+            for (unsigned bits = done; bits != 0; bits &= bits - 1) {
+                const int slot = base + lowestLane(bits);
+                finishSlot(slot, (act >> (slot - base)) & 1u);
+                fillSlot(slot);
+            }
+        }
+    }
+
+    static int lowestLane(unsigned bits) { return __builtin_ctz(bits); }
+
+    bool survivorsExhausted() const { return survivorNext_ == survivorEnd_ && nextSegment_ >= width_; }
+
+    // At the end of the row lanes fall idle one after another. Fewer vectors
+    // hold the remaining pixels just as well and cost fewer instructions per
+    // step (down to one vector, whose steps are then bound by the latency of
+    // the multiplications rather than their number), so the live lanes are
+    // moved to the front whenever a vector can be saved.
+    void compact() {
+        int live = 0;
+        for (int v = 0; v < vectorsInUse_; ++v)
+            live += __builtin_popcount(live_[v]);
+        const int needed = (live + kLanes - 1) / kLanes;
+        if (needed >= vectorsInUse_)
+            return;
+        int to = 0;
+        for (int from = 0; from < vectorsInUse_ * kLanes; ++from) {
+            const unsigned bit = 1u << (from % kLanes);
+            if (!(live_[from / kLanes] & bit))
+                continue;
+            if (from != to)
+                moveSlot(from, to);
+            ++to;
+        }
+        for (int v = 0; v < kVectors; ++v)
+            live_[v] = active_[v] = 0;
+        for (int slot = 0; slot < to; ++slot) {
+            live_[slot / kLanes] |= 1u << (slot % kLanes);
+            active_[slot / kLanes] |= 1u << (slot % kLanes);
+        }
+        for (int slot = to; slot < kSlots; ++slot)
+            makeIdle(slot);
+        vectorsInUse_ = needed;
+    }
+
+    void moveSlot(int from, int to) {
+        x_[to] = x_[from];
+        y_[to] = y_[from];
+        xx_[to] = xx_[from];
+        yy_[to] = yy_[from];
+        cr_[to] = cr_[from];
+        savedX_[to] = savedX_[from];
+        savedY_[to] = savedY_[from];
+        lastX_[to] = lastX_[from];
+        lastY_[to] = lastY_[from];
+        count_[to] = count_[from];
+        nextCheck_[to] = nextCheck_[from];
+        interval_[to] = interval_[from];
+        column_[to] = column_[from];
+    }
+
+    // A zero orbit at c = 0, which stays zero and costs nothing; the lane bits
+    // are the caller's business.
+    void makeIdle(int slot) {
+        x_[slot] = y_[slot] = xx_[slot] = yy_[slot] = cr_[slot] = 0.0;
+        savedX_[slot] = savedY_[slot] = lastX_[slot] = lastY_[slot] = 0.0;
+        count_[slot] = 0;
+        nextCheck_[slot] = 0;
+    }
+
+    // A lane still active at its check either cycled or used up the limit.
+    void finishSlot(int slot, bool stillActive) {
+        const std::int64_t count = count_[slot];
+        counts_[column_[slot]] =
+            stillActive || count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
+    }
+
+    // Loads the next survivor into the slot, or makes it idle when the row has
+    // none left.
+    bool fillSlot(int slot) {
+        const int v = slot / kLanes;
+        const unsigned bit = 1u << (slot % kLanes);
+        if (!nextSurvivor()) {
+            makeIdle(slot);
+            live_[v] &= ~bit;
+            active_[v] &= ~bit;
+            return false;
+        }
+        const int index = survivorNext_++;
+        const double x = survivorX_[index];
+        const double y = survivorY_[index];
+        column_[slot] = survivorColumn_[index];
+        x_[slot] = x;
+        y_[slot] = y;
+        // The same products the vector loop formed after the last sweep step.
+        xx_[slot] = x * x;
+        yy_[slot] = y * y;
+        cr_[slot] = mapColumn(survivorColumn_[index]);
+        count_[slot] = survivorCount_[index];
+        savedX_[slot] = lastX_[slot] = x;
+        savedY_[slot] = lastY_[slot] = y;
+        interval_[slot] = kFirstCheckInterval;
+        nextCheck_[slot] = survivorCount_[index] + kFirstCheckInterval;
+        live_[v] |= bit;
+        active_[v] |= bit;
+        return true;
+    }
+
+    bool nextSurvivor() {
+        while (survivorNext_ == survivorEnd_) {
+            if (nextSegment_ >= width_)
+                return false;
+            const int end = width_ - nextSegment_ > kSegment ? nextSegment_ + kSegment : width_;
+            sweep(nextSegment_, end);
+            nextSegment_ = end;
+        }
+        return true;
+    }
+
+    // Runs columns begin..end-1 for up to sweepSteps_ steps (fewer if every lane
+    // has escaped), stores the counts of the pixels that are finished and collects
+    // the others as survivors.
+    void sweep(int begin, int end) {
+        survivorNext_ = survivorEnd_ = 0;
+        const Real four = Ops::splat(4.0);
+        const Real ci = Ops::splat(ci_);
+        const Count one = Ops::splatCount(1);
+        const Real srcMin = Ops::splat(xMap_.srcMin);
+        const Real factor = Ops::splat(xMap_.factor);
+        const Real dstMin = Ops::splat(xMap_.dstMin);
+        for (int first = begin; first < end; first += kSlots) {
+            Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors];
+            Mask active[kVectors];
+            Count count[kVectors];
+            unsigned interior[kVectors];
+            unsigned toIterate = 0;
+#pragma GCC unroll 8
+            for (int v = 0; v < kVectors; ++v) {
+                const int base = first + v * kLanes;
+                // xMap of each column, in LinearMap::map's order.
+                const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
+                cr[v] = Ops::add(Ops::mul(Ops::sub(columns, srcMin), factor), dstMin);
+                const unsigned inRange = lanesBefore(end - base);
+                interior[v] = rowMeetsInterior_ ? wellInside(cr[v], ci) & inRange : 0u;
+                active[v] = Ops::maskFromBits(inRange & ~interior[v]);
+                toIterate |= inRange & ~interior[v];
+                x[v] = y[v] = xx[v] = yy[v] = Ops::splat(0.0);
+                count[v] = Ops::splatCount(0);
+            }
+            // As in runGroup, the lanes still active are those counted in every
+            // step so far.
+            int steps = 0;
+            while (toIterate != 0 && steps < sweepSteps_) {
+                for (int s = 0; s < 4; ++s) {
+#pragma GCC unroll 8
+                    for (int v = 0; v < kVectors; ++v)
+                        step(x[v], y[v], xx[v], yy[v], active[v], count[v], cr[v], ci, four, one);
+                }
+                steps += 4;
+                const Count all = Ops::splatCount(steps);
+                unsigned any = 0;
+                for (int v = 0; v < kVectors; ++v)
+                    any |= Ops::atLeast(count[v], all);
+                if (any == 0)
+                    break;
+            }
+            // Finished lanes store their counts directly; the others are
+            // collected in column order.
+            const Count all = Ops::splatCount(steps);
+            const Count limit = Ops::splatCount(maxIterations_);
+            for (int v = 0; v < kVectors; ++v) {
+                const int base = first + v * kLanes;
+                const unsigned inRange = lanesBefore(end - base);
+                if (inRange == 0)
+                    break; // this vector and the following ones lie past the segment
+                const unsigned bounded = Ops::atLeast(count[v], all) & ~interior[v];
+                const unsigned reachedLimit = Ops::atLeast(count[v], limit);
+                Ops::storeCounts(counts_ + base, (~bounded | reachedLimit) & inRange,
+                                 Ops::selectCount(interior[v], limit, Ops::minCount(count[v], limit)));
+                const unsigned survivors = bounded & ~reachedLimit & inRange;
+                if (survivors == 0)
+                    continue;
+                double sweptX[kLanes], sweptY[kLanes];
+                std::int64_t sweptCount[kLanes];
+                Ops::store(sweptX, x[v]);
+                Ops::store(sweptY, y[v]);
+                Ops::storeCount(sweptCount, count[v]);
+                for (unsigned bits = survivors; bits != 0; bits &= bits - 1) {
+                    const int lane = lowestLane(bits);
+                    survivorColumn_[survivorEnd_] = base + lane;
+                    survivorX_[survivorEnd_] = sweptX[lane];
+                    survivorY_[survivorEnd_] = sweptY[lane];
+                    survivorCount_[survivorEnd_] = sweptCount[lane];
+                    ++survivorEnd_;
+                }
+            }
+        }
+    }
+
+    // Lane bits of the first n lanes of a vector (none for n <= 0).
+    static unsigned lanesBefore(int n) { return n >= kLanes ? kAllLanes : n > 0 ? (1u << n) - 1 : 0u; }
+
+    const LinearMap xMap_;
+    const double ci_;
+    const int width_;
+    const int maxIterations_;
+    int *const counts_;
+    const int sweepSteps_; // a multiple of 4
+    const bool rowMeetsInterior_; // the row crosses the cardioid or the bulb
+
+    // Lane state, slot = vector * kLanes + lane.
+    alignas(64) double x_[kSlots];
+    alignas(64) double y_[kSlots];
+    alignas(64) double xx_[kSlots];
+    alignas(64) double yy_[kSlots];
+    alignas(64) double cr_[kSlots];
+    alignas(64) double savedX_[kSlots];
+    alignas(64) double savedY_[kSlots];
+    alignas(64) double lastX_[kSlots]; // z at the previous check
+    alignas(64) double lastY_[kSlots];
+    alignas(64) std::int64_t count_[kSlots];
+    alignas(64) std::int64_t nextCheck_[kSlots];
+    alignas(64) std::int64_t interval_[kSlots];
+    int column_[kSlots];
+    unsigned live_[kVectors] = {};   // lanes holding a pixel
+    unsigned active_[kVectors] = {}; // lanes whose every test passed so far
+    int vectorsInUse_ = kVectors;    // vectors that may hold live lanes
+
+    // Survivors of the last sweep, taken from survivorNext_ up to survivorEnd_.
+    int survivorColumn_[kSegment];
+    double survivorX_[kSegment];
+    double survivorY_[kSegment];
+    std::int64_t survivorCount_[kSegment];
+    int survivorNext_ = 0;
+    int survivorEnd_ = 0;
+    int nextSegment_ = 0;
+};
+
+} // namespace row_kernel_detail

@@ -1,0 +1,60 @@
+// Everything needed to colour a picture's pixels from their iteration counts:
+// a snapshot of the view's colour settings plus the segment values derived from
+// the iteration limit. It is prepared once per picture on the window's thread and
+// then only read, by any number of row workers at once.
+//
+// A pixel's colour depends on its count alone, so prepare() also colours every
+// count up to the limit once (up to a bound) into a table: colouring a picture
+// then costs a table look-up per pixel instead of roots or logarithms, which is
+// what makes recolouring a large picture nearly free.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "explorer/view/linear_map.h"
+
+class MandelbrotView;
+
+struct ColorContext {
+    // Settings copied from the view. Out-of-range palette and centre colour
+    // indices are reduced into their tables here, so no pixel reads past them.
+    int maxIterations = 0;
+    int colorMode = 0;
+    bool doGray = false;
+    std::uint32_t centerPixel = 0;
+    // Per segment, the palette mask spread to one bit per channel byte
+    // (red 0x010000, green 0x000100, blue 0x000001): the pixel is C times this.
+    std::uint32_t segmentChannels[3] = {};
+
+    // Counts up to lowLimit form segment 0, up to highLimit segment 1, above
+    // that segment 2; the values are their colorModeValue.
+    int lowLimit = 0;
+    double lowValue = 0.0;
+    int highLimit = 0;
+    double highValue = 0.0;
+    // 0..lowValue, lowValue..highValue and highValue..255, each onto 0..255.
+    LinearMap segmentMaps[3];
+
+    // pixelTable[n] is computePixelColor(n) for n = 0..min(maxIterations,
+    // kPixelTableLimit - 1); empty for a negative limit.
+    std::vector<std::uint32_t> pixelTable;
+
+    // Counts beyond this are coloured without the table: building it must stay
+    // cheap next to the picture even at the highest limits.
+    static constexpr std::size_t kPixelTableLimit = std::size_t{1} << 16;
+
+    void prepare(const MandelbrotView &view);
+
+    // The 0xAARRGGBB pixel for a count: the centre colour at the limit, else a
+    // grey of the scaled count, else the segment's channels at the brightness of
+    // the count within its segment. Taken from the table where it has the count.
+    std::uint32_t pixelColor(int count) const {
+        const auto index = static_cast<std::size_t>(static_cast<unsigned>(count));
+        return index < pixelTable.size() ? pixelTable[index] : computePixelColor(count);
+    }
+
+    // The same rules, always computed.
+    std::uint32_t computePixelColor(int count) const;
+};

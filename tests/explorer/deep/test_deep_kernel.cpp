@@ -1,0 +1,168 @@
+// The perturbation kernel against direct iteration in high precision, on
+// sampled pixels of deep views, with and without bilinear approximation.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "explorer/deep/deep_kernel.h"
+#include "explorer/deep/deep_picture.h"
+#include "explorer/view/deep_region.h"
+#include "explorer/deep/reference_orbit.h"
+#include "explorer/view/support/deep_views.h"
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+struct Comparison {
+    int samples = 0;
+    int equal = 0;
+    // Differences beyond a few iterations, measured against the count.
+    int worstExcess = 0;
+    std::set<int> counts; // a picture of a few colours would prove little
+};
+
+// A few iterations, or two percent of high counts: next to the minibrot
+// below, moving a point with a count near 6600 by 1e-29 (a millionth of its
+// pixel) changes its count by 31, so the rounding of doubles alone moves such
+// counts by dozens, whatever the method. At most one sample in a hundred may
+// differ at all.
+int allowed(int count) {
+    return std::max(3, count / 50);
+}
+
+// Compares the kernel's counts with direct iteration on every step-th pixel.
+Comparison compareSamples(const PreciseRegion &region, int limit, bool bla, int step) {
+    const auto picture = buildDeepPicture(region, kWidth, kHeight, limit, bla);
+    const int bits = gridBits(region) + 64;
+    const DeepReal dx = (region.xMax - region.xMin) / kWidth;
+    const DeepReal dy = (region.yMax - region.yMin) / kHeight;
+    Comparison result;
+    for (int row = step / 2; row < kHeight; row += step) {
+        for (int column = step / 3; column < kWidth; column += step) {
+            const int deep = deepEscapeTime(*picture, picture->pixelOffset(column, row));
+            const int direct =
+                preciseEscapeTime(region.xMin + column * dx, region.yMax - row * dy, limit, bits);
+            ++result.samples;
+            result.equal += deep == direct;
+            result.worstExcess = std::max(result.worstExcess, std::abs(deep - direct) - allowed(direct));
+            result.counts.insert(direct);
+        }
+    }
+    return result;
+}
+
+struct DeepCase {
+    std::string name;
+    PreciseRegion region;
+    int limit;
+    int step;
+    std::size_t distinctCounts = 10; // a picture of a few colours would prove little
+};
+
+void expectCloseToDirect(const DeepCase &c) {
+    for (const bool bla : {false, true}) {
+        SCOPED_TRACE(c.name + (bla ? " with bilinear approximation" : " without"));
+        const Comparison r = compareSamples(c.region, c.limit, bla, c.step);
+        EXPECT_GE(r.equal * 100, r.samples * 99) << r.equal << " of " << r.samples << " equal";
+        EXPECT_LE(r.worstExcess, 0);
+        EXPECT_GE(r.counts.size(), c.distinctCounts) << "too plain a view";
+    }
+}
+
+TEST(DeepKernel, SeahorseSpiralAt1e20) {
+    expectCloseToDirect({"seahorse 1e-20", squareAround(seahorseX(), seahorseY(), DeepReal("1e-20")), 12000, 9});
+}
+
+TEST(DeepKernel, MisiurewiczSpiralAt1e60) {
+    // c = i is preperiodic: its neighbourhood turns in a spiral at every depth.
+    expectCloseToDirect({"c = i, 1e-60", squareAround(DeepReal("1e-61"), DeepReal(1) + DeepReal("3e-61"),
+                                                     DeepReal("1e-60")),
+                         2000, 7});
+}
+
+TEST(DeepKernel, NextToAMinibrot) {
+    // The reference sits on the nucleus, so its orbit passes through 0 every
+    // period while the pixels round the minibrot escape.
+    const Nucleus nucleus = findNucleus(seahorseX(), seahorseY(), 5000);
+    ASSERT_GT(nucleus.period, 10);
+    // The minibrot (of period 998, some 1e-15 across) and the filaments round it.
+    for (const char *width : {"4e-15", "2e-14"}) {
+        expectCloseToDirect({std::string("minibrot of period ") + std::to_string(nucleus.period) + ", " + width,
+                             squareAround(nucleus.x, nucleus.y, DeepReal(width)), 8000, 9});
+    }
+}
+
+TEST(DeepKernel, BelowTheDoubleRangeAt1e320) {
+    // Offsets of 1e-320 underflow a double: only the wide exponent keeps them.
+    expectCloseToDirect({"c = i, 1e-320", squareAround(DeepReal("2e-321"), DeepReal(1) - DeepReal("1e-321"),
+                                                      DeepReal("1e-320")),
+                         3000, 11});
+}
+
+TEST(DeepKernel, AThousandDecimalPlacesDeep) {
+    // Offsets of 1e-1003 from the reference: far past the doubles' exponent.
+    // Direct iteration with 3456 bits is slow, so few samples; the spiral's
+    // counts change slowly at any depth.
+    expectCloseToDirect({"c = i, 1e-1000", squareAround(DeepReal("2e-1001"), DeepReal(1) - DeepReal("1e-1001"),
+                                                       DeepReal("1e-1000")),
+                         3000, 37, 5});
+}
+
+// The vector kernels carry pixels in lanes and hand them back and forth to
+// the one-pixel loop; every count must still be that loop's, also for pixels
+// that rebase, take approximation blocks, leave the doubles or reach the limit.
+TEST(DeepKernel, VectorKernelsCountEveryPixelAsOnePixelAtATime) {
+    const Nucleus nucleus = findNucleus(seahorseX(), seahorseY(), 5000);
+    const DeepCase cases[] = {
+        {"seahorse 1e-20", squareAround(seahorseX(), seahorseY(), DeepReal("1e-20")), 12000, 0},
+        {"minibrot 4e-15", squareAround(nucleus.x, nucleus.y, DeepReal("4e-15")), 8000, 0},
+        {"c = i, 1e-60", squareAround(DeepReal("1e-61"), DeepReal(1) + DeepReal("3e-61"), DeepReal("1e-60")), 2000, 0},
+        {"c = i, 1e-320", squareAround(DeepReal("2e-321"), DeepReal(1) - DeepReal("1e-321"), DeepReal("1e-320")),
+         3000, 0},
+        {"inside, 1e-20", squareAround(DeepReal("-0.1"), DeepReal("0.1"), DeepReal("1e-20")), 700, 0},
+    };
+    constexpr int width = 53, height = 9; // not a multiple of any lane count
+    for (const RowKernel kernel : {RowKernel::avx2, RowKernel::avx512}) {
+        if (!rowKernelSupported(kernel))
+            continue;
+        for (const DeepCase &c : cases) {
+            for (const bool bla : {false, true}) {
+                SCOPED_TRACE(c.name + " " + rowKernelName(kernel) + (bla ? " with" : " without") + " approximation");
+                const auto picture = buildDeepPicture(c.region, width, height, c.limit, bla);
+                int differing = 0;
+                for (int row = 0; row < height; ++row) {
+                    int counts[width];
+                    countDeepRowWith(kernel, *picture, row, width, counts);
+                    for (int column = 0; column < width; ++column)
+                        differing += counts[column] != deepEscapeTime(*picture, picture->pixelOffset(column, row));
+                }
+                EXPECT_EQ(differing, 0);
+            }
+        }
+    }
+}
+
+TEST(DeepKernel, CountsOfTheLimitAndOfZeroLimit) {
+    const PreciseRegion inside = squareAround(DeepReal("-0.1"), DeepReal("0.1"), DeepReal("1e-20"));
+    const auto picture = buildDeepPicture(inside, 4, 4, 500);
+    EXPECT_EQ(deepEscapeTime(*picture, picture->pixelOffset(1, 1)), 500);
+    const auto none = buildDeepPicture(inside, 4, 4, 0);
+    EXPECT_EQ(deepEscapeTime(*none, none->pixelOffset(1, 1)), 0);
+}
+
+TEST(DeepKernel, TablesForALimitOfOneMillionFit) {
+    // The reference inside the set runs the full length.
+    const PreciseRegion inside = squareAround(DeepReal("-0.1"), DeepReal("0.1"), DeepReal("1e-20"));
+    const auto picture = buildDeepPicture(inside, 1920, 1080, 1'000'000);
+    EXPECT_EQ(picture->orbitLast, 1'000'000);
+    // 16 bytes per orbit value and the table well under that again.
+    EXPECT_LT(picture->bytes(), std::size_t{64} << 20);
+    RecordProperty("bytes", std::to_string(picture->bytes()));
+    std::printf("orbit and table for limit 1,000,000: %zu bytes\n", picture->bytes());
+}
+
+} // namespace
