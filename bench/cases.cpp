@@ -11,6 +11,7 @@
 
 #include "cpu_time.h"
 #include "deep_cases.h"
+#include "orbit_cases.h"
 #include "explorer/kernel/row_kernel.h"
 #include "workloads.h"
 #include "xml_workloads.h"
@@ -119,6 +120,7 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
                      [tiny] { return renderFast(kTiny, 0, *tiny); }});
     addXmlCases(cases);
     addDeepCases(cases, threads);
+    addOrbitCases(cases);
     return cases;
 }
 

@@ -35,7 +35,7 @@ std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int w
     const DeepReal centreX = (region.xMin + region.xMax) / 2;
     const DeepReal centreY = (region.yMin + region.yMax) / 2;
     ReferenceOrbit reference = computeReferenceOrbit(centreX, centreY, limit, bits);
-    picture->orbitBits = precisionTier(bits);
+    picture->orbitBits = orbitPrecision(bits);
     picture->orbitLast = reference.last;
     picture->orbit = std::move(reference.z);
 

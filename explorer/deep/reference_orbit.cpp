@@ -1,43 +1,16 @@
-// The high-precision loops, one instance per precision tier.
+// The reference orbit in fixed point (fixed_point.h) with as many limbs as
+// the depth needs, and direct iteration in Boost floats, one instance per
+// precision tier: an arithmetic of another kind than the orbit's, which keeps
+// it an independent yardstick.
 #include "explorer/deep/reference_orbit.h"
 
 #include <new>
 #include <stdexcept>
 
-namespace {
+#include "explorer/deep/fixed_point.h"
+#include "explorer/deep/orbit_stepper.h"
 
-template <unsigned Bits>
-ReferenceOrbit orbitAt(const DeepReal &cxIn, const DeepReal &cyIn, int limit) {
-    using Real = BinaryFloat<Bits>;
-    const Real cx(cxIn);
-    const Real cy(cyIn);
-    ReferenceOrbit orbit;
-    orbit.cx = DeepReal(cx);
-    orbit.cy = DeepReal(cy);
-    try {
-        orbit.z.reserve(static_cast<std::size_t>(limit > 0 ? limit : 0) + 1);
-    } catch (const std::length_error &) {
-        throw std::bad_alloc();
-    }
-    orbit.z.emplace_back(0.0, 0.0);
-    Real x = 0, y = 0;
-    int n = 0;
-    while (n < limit) {
-        const Real xx = x * x;
-        const Real yy = y * y;
-        if (xx + yy > 4)
-            break;
-        // x*y doubled by an addition: the same value as 2*x*y for one
-        // multiplication less.
-        const Real xy = x * y;
-        y = xy + xy + cy;
-        x = xx - yy + cx;
-        orbit.z.emplace_back(static_cast<double>(x), static_cast<double>(y));
-        ++n;
-    }
-    orbit.last = n;
-    return orbit;
-}
+namespace {
 
 template <unsigned Bits>
 int escapeAt(const DeepReal &cxIn, const DeepReal &cyIn, int limit) {
@@ -81,8 +54,30 @@ int precisionTier(int bits) {
     return tier;
 }
 
-ReferenceOrbit computeReferenceOrbit(const DeepReal &cx, const DeepReal &cy, int limit, int bits) {
-    return atTier(bits, [&]<unsigned B>() { return orbitAt<B>(cx, cy, limit); });
+int orbitPrecision(int bits) { return fixed_point::fractionBits(fixed_point::limbsFor(bits)); }
+
+ReferenceOrbit computeReferenceOrbit(const DeepReal &cxIn, const DeepReal &cyIn, int limit, int bits) {
+    using namespace fixed_point;
+    const int n = limbsFor(bits);
+    const std::vector<Limb> cx = fromDeep(cxIn, n);
+    const std::vector<Limb> cy = fromDeep(cyIn, n);
+    ReferenceOrbit orbit;
+    orbit.cx = toDeep(cx.data(), n);
+    orbit.cy = toDeep(cy.data(), n);
+    try {
+        orbit.z.reserve(static_cast<std::size_t>(limit > 0 ? limit : 0) + 1);
+    } catch (const std::length_error &) {
+        throw std::bad_alloc();
+    }
+    orbit.z.emplace_back(0.0, 0.0);
+    OrbitStepper stepper(cx, cy, n);
+    int k = 0;
+    while (k < limit && stepper.step()) {
+        orbit.z.emplace_back(stepper.x(), stepper.y());
+        ++k;
+    }
+    orbit.last = k;
+    return orbit;
 }
 
 int preciseEscapeTime(const DeepReal &cx, const DeepReal &cy, int limit, int bits) {

@@ -1,7 +1,8 @@
-// Iteration in high precision: the reference orbit of a deep picture, and
+// Iteration in high precision: the reference orbit of a deep picture, in
+// fixed point with as many 64-bit limbs as the requested bits take, and
 // direct iteration of single points (the yardstick the perturbation kernel is
-// tested and measured against). Both iterate in the narrowest of a few fixed
-// Boost precisions that holds the requested number of bits.
+// tested and measured against) in the narrowest of a few fixed Boost
+// precisions that holds the requested number of bits.
 #pragma once
 
 #include <complex>
@@ -9,20 +10,26 @@
 
 #include "explorer/view/deep_number.h"
 
-// The precisions iterated with, in bits: 128, 256, ..., 16384.
+// The precisions of direct iteration, in bits: 128, 256, ..., 16384.
 int precisionTier(int bits);
+
+// The fraction bits the reference orbit is iterated with for `bits` bits:
+// the fewest limbs that hold them.
+int orbitPrecision(int bits);
 
 struct ReferenceOrbit {
     // z[n] for n = 0..last, rounded to doubles (z[0] = 0).
     std::vector<std::complex<double>> z;
     // The first n with |z[n]|^2 > 4, or the limit if there is none before it.
     int last = 0;
-    // The reference point as iterated (the given one rounded to the tier).
+    // The reference point as iterated (the given one rounded to the orbit's
+    // precision).
     DeepReal cx;
     DeepReal cy;
 };
 
-// The orbit of cx + i*cy up to limit iterations, iterated with `bits` bits.
+// The orbit of cx + i*cy up to limit iterations, iterated with at least
+// `bits` fraction bits (orbitPrecision).
 // The storage for limit + 1 values is taken up front; std::bad_alloc if it
 // cannot be had.
 ReferenceOrbit computeReferenceOrbit(const DeepReal &cx, const DeepReal &cy, int limit, int bits);
