@@ -11,18 +11,29 @@
 // runs writing the same file on a shared folder never write into each other's.
 std::string temporaryNameFor(const std::string &finalPath);
 
+// Where a file written to path really goes: the target of a symbolic link
+// (so that the link stays and its file gets the new content), else path
+// itself. Throws std::runtime_error naming path when that place holds
+// something other than a regular file (a device, a pipe, a folder, a link to
+// nothing): renaming over it would replace the node itself, and a device such
+// as /dev/full must never be replaced or removed.
+std::string regularOutputTarget(const std::string &path);
+
 // Owns one temporary file: commit() renames it to its final name; if that
-// never happens, the destructor removes it.
+// never happens, the destructor removes it. Nothing but that temporary file
+// is ever removed: a failed write leaves the old file under the final name.
 class PendingFile {
 public:
-    explicit PendingFile(std::string finalPath);
+    // Throws std::runtime_error (regularOutputTarget) before creating anything.
+    explicit PendingFile(const std::string &finalPath);
     PendingFile(const PendingFile &) = delete;
     PendingFile &operator=(const PendingFile &) = delete;
     ~PendingFile();
 
     const std::string &temporaryPath() const { return temporary_; }
-    // Renames the temporary file to the final name, replacing any file there.
-    // Throws std::runtime_error when that fails.
+    // Renames the temporary file to the final name, replacing any file there
+    // (whose permissions the new file takes over). Throws std::runtime_error
+    // when that fails.
     void commit();
 
 private:
