@@ -47,7 +47,9 @@ enum class Found {
     stale,    // something else (another render's picture, a damaged file): replaced
 };
 
-Found look(const Output &output, const MandelbrotView &view, const PictureArea &area, const OutputStamp &stamp) {
+Found look(const Output &output, const MandelbrotView &view, const PictureArea &area, OutputStamp stamp) {
+    // Counts are taken only from a render that wrote them with its picture.
+    stamp.counts = !output.npy.empty();
     const bool pngThere = fileKind(output.png) != FileKind::missing;
     if (!pngThere)
         return Found::nothing;
