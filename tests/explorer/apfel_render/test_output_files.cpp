@@ -131,6 +131,7 @@ TEST_F(OutputFiles, ASymbolicLinkStaysAndItsFileIsReplaced) {
 }
 
 // Devices, pipes and folders are never written into, replaced or removed.
+// (A pipe stands for the devices: a device here could be lost to a fault.)
 TEST_F(OutputFiles, NonRegularTargetsAreRefused) {
     const std::string fifo = folder.file("pipe.png"), fifoNpy = folder.file("pipe.npy"), dir = folder.file("dir.png");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -143,7 +144,6 @@ TEST_F(OutputFiles, NonRegularTargetsAreRefused) {
         {{"-o", fifo}, fifo},
         {{"-o", folder.file("a.png"), "--counts", fifoNpy}, fifoNpy},
         {{"-o", dir}, dir},
-        {{"-o", "/dev/null"}, "/dev/null"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
@@ -155,7 +155,6 @@ TEST_F(OutputFiles, NonRegularTargetsAreRefused) {
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_fifo(fifoNpy));
     EXPECT_TRUE(fs::is_directory(dir));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_TRUE(othersIn(folder.file(""), {"pipe.png", "pipe.npy", "dir.png", "a.png"}).empty());
 }
 
