@@ -97,15 +97,15 @@ bool renderOutput(const Output &output, const MandelbrotView &view, const Pictur
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     out << output.name << ": rendered in " << ms << " ms"
-        << (found == Found::stale ? ", replacing a file from another render" : "") << "\n";
+        << (found == Found::stale ? ", replacing a file that was not this render's" : "") << "\n";
     out.flush();
     return found == Found::stale;
 }
 
 void reportReplaced(int replaced, const char *what, std::ostream &out) {
     if (replaced > 0)
-        out << "replaced " << replaced << " " << what << (replaced == 1 ? "" : "s")
-            << " left by a render of another view, size or colouring\n";
+        out << "replaced " << replaced << " " << what << (replaced == 1 ? " that was" : "s that were")
+            << " not this render's (another view, size or colouring, or incomplete)\n";
 }
 
 MoviePath moviePath(const MandelbrotView &start, const MandelbrotView &target, int frames) {
