@@ -126,8 +126,3 @@ void PendingFile::commit() {
     unregisterPending(slot_);
     slot_ = nullptr;
 }
-
-bool outputExists(const std::string &path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}

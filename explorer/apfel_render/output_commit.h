@@ -1,8 +1,9 @@
-// Output files that appear only when complete. Batch runs write every file
-// under a temporary name in the same folder and rename it when it is fully
-// written, so a file under its final name is always whole: a task that is
-// killed, preempted or fails leaves at most a temporary file, and running it
-// again simply skips what exists.
+// Output files that appear only when complete. Every file the renderer writes
+// (a single picture or its counts, frames, tiles, the stitched poster) goes
+// under a temporary name in the same folder and is renamed when it is fully
+// written, so a file under its final name is always whole and an old file
+// survives any failure: a task that is killed, preempted or fails leaves at
+// most a temporary file, and running it again simply skips what is complete.
 #pragma once
 
 #include <string>
@@ -42,9 +43,6 @@ private:
     void *slot_; // its entry for removePendingFilesNow, if it got one
     bool committed_ = false;
 };
-
-// Whether a complete output file exists under this name.
-bool outputExists(const std::string &path);
 
 // Removes the temporary files of the PendingFiles alive now. It makes only
 // async-signal-safe calls, for the handler that ends the process when Slurm
