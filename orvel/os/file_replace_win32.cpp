@@ -84,10 +84,11 @@ bool replaceFile(const STRING &source, const STRING &target, STRING &reason) {
         reason = systemReason(ERROR_ACCESS_DENIED);
         return false;
     }
-    // A device (a console, a printer port, a device of the host system under
-    // Wine) must never be replaced by the move. Opening for no access at all
-    // neither reads nor writes it.
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
+    // A device (a console, a printer port, a device or pipe of the host
+    // system under Wine) must never be replaced by the move. Wine reports no
+    // attributes for those, so the name is opened for no access at all, which
+    // neither reads nor writes nor waits, and asked what it is.
+    {
         FileHandle existing(CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (existing.isValid() && GetFileType(existing.get()) != FILE_TYPE_DISK) {
