@@ -1,21 +1,25 @@
-// Frames and tiles: pick the pictures, skip the complete ones, render the rest
-// one after the other with all threads, write them under temporary names and
-// rename them.
+// Frames and tiles: pick the pictures, skip the complete ones (those that
+// carry this run's view and stamp), render the rest one after the other with
+// all threads, write them under temporary names and rename them.
 #include "explorer/apfel_render/batch_render.h"
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 #include "explorer/apfel_render/area_render.h"
 #include "explorer/apfel_render/movie_path.h"
 #include "explorer/apfel_render/npy_file.h"
-#include "explorer/apfel_render/output_commit.h"
+#include "explorer/apfel_render/memory_message.h"
+#include "explorer/apfel_render/output_stamp.h"
 #include "explorer/apfel_render/png_file.h"
 #include "explorer/apfel_render/tile_grid.h"
 #include "explorer/view/view.h"
+#include "explorer/viewfile/regular_file.h"
 #include "explorer/viewfile/view_any_file.h"
+#include "explorer/viewfile/view_png.h"
 
 namespace fs = std::filesystem;
 
@@ -36,42 +40,72 @@ struct Output {
     std::string npy; // empty: no counts
 };
 
-bool complete(const Output &output) {
-    return outputExists(output.png) && (output.npy.empty() || outputExists(output.npy));
+// What a run finds where an output goes.
+enum class Found {
+    nothing,
+    complete, // what this run would write: skipped
+    stale,    // something else (another render's picture, a damaged file): replaced
+};
+
+Found look(const Output &output, const MandelbrotView &view, const PictureArea &area, OutputStamp stamp) {
+    // Counts are taken only from a render that wrote them with its picture.
+    stamp.counts = !output.npy.empty();
+    const bool pngThere = fileKind(output.png) != FileKind::missing;
+    if (!pngThere)
+        return Found::nothing;
+    const bool pngCurrent =
+        carriesStamp(output.png, area.width, area.height, exactViewText(view).c_str(), stamp);
+    if (pngCurrent && (output.npy.empty() || fileKind(output.npy) == FileKind::regular))
+        return Found::complete;
+    return Found::stale;
 }
 
 // Writes the counts first: the picture under its final name then means the
 // whole output is there, even to a reader that only looks at PNGs. The PNG
-// carries the view of the whole picture, so a frame or tile opens as its view.
-void writeOutput(const Output &output, const Picture &picture, const MandelbrotView &view) {
+// carries the view of the whole picture, so a frame or tile opens as its view,
+// and the stamp, so that a later run knows what it holds.
+void writeOutput(const Output &output, const Picture &picture, const MandelbrotView &view, OutputStamp stamp) {
     std::string error;
-    if (!output.npy.empty()) {
-        PendingFile npy(output.npy);
-        if (!writeNpyFile(npy.temporaryPath(), picture.width, picture.height, picture.counts.data(), error))
-            throw std::runtime_error(error);
-        npy.commit();
-    }
-    PendingFile png(output.png);
-    if (!writePngFile(png.temporaryPath(), picture, view, error))
+    stamp.counts = !output.npy.empty();
+    if (stamp.counts && !writeNpyFile(output.npy, picture.width, picture.height, picture.counts.data(), error))
         throw std::runtime_error(error);
-    png.commit();
+    if (!writePngFile(output.png, picture, view, error, {{kStampPngKeyword, stamp.text()}}))
+        throw std::runtime_error(error);
 }
 
-void renderOutput(const Output &output, const MandelbrotView &view, const PictureArea &area, int samples,
-                  unsigned threads, std::ostream &out) {
-    if (complete(output)) {
+// Renders one output unless it is complete; returns whether it replaced a
+// stale one.
+bool renderOutput(const Output &output, const MandelbrotView &view, const PictureArea &area,
+                  const OutputStamp &stamp, unsigned threads, std::ostream &out) {
+    const Found found = look(output, view, area, stamp);
+    if (found == Found::complete) {
         out << output.name << ": already complete\n";
         out.flush();
-        return;
+        return false;
     }
     const auto started = std::chrono::steady_clock::now();
     Picture picture;
-    renderArea(view, area, samples, threads, picture);
-    writeOutput(output, picture, view);
+    try {
+        renderArea(view, area, stamp.samples, threads, picture);
+    } catch (const std::bad_alloc &) {
+        throw std::runtime_error(output.name + ": " +
+                                 notEnoughMemory(pictureBytes(area.width, area.height) *
+                                                     static_cast<std::uint64_t>(stamp.samples > 1 ? 2 : 1),
+                                                 "to render a picture of " + pixelSize(area.width, area.height)));
+    }
+    writeOutput(output, picture, view, stamp);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    out << output.name << ": rendered in " << ms << " ms\n";
+    out << output.name << ": rendered in " << ms << " ms"
+        << (found == Found::stale ? ", replacing a file that was not this render's" : "") << "\n";
     out.flush();
+    return found == Found::stale;
+}
+
+void reportReplaced(int replaced, const char *what, std::ostream &out) {
+    if (replaced > 0)
+        out << "replaced " << replaced << " " << what << (replaced == 1 ? " that was" : "s that were")
+            << " not this render's (another view, size or colouring, or incomplete)\n";
 }
 
 MoviePath moviePath(const MandelbrotView &start, const MandelbrotView &target, int frames) {
@@ -129,16 +163,30 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
         target.doGray = true;
 
     const MoviePath path = moviePath(start, target, request.frames);
+    const std::vector<int> frames = selectedFrames(request.frameRange, request.frames);
+    // A share of a job array may have no frame when there are more tasks
+    // than frames; a range the user typed that holds none is a mistake.
+    if (frames.empty() && request.frameRange.kind == FrameSelection::Kind::range)
+        throw std::runtime_error("the frame range " + std::to_string(request.frameRange.first) + "-" +
+                                 std::to_string(request.frameRange.last) + " holds no frame of a movie of " +
+                                 std::to_string(request.frames) + " frames (0-" + std::to_string(request.frames - 1) +
+                                 ")");
     makeFolder(request.outputFile);
     const PictureArea area = wholePicture(request.width, request.height);
-    for (const int k : selectedFrames(request.frameRange, request.frames)) {
+    OutputStamp stamp;
+    stamp.width = request.width;
+    stamp.height = request.height;
+    stamp.samples = request.supersample;
+    int replaced = 0;
+    for (const int k : frames) {
         Output output;
         output.name = frameFileName(k, ".png");
         output.png = inFolder(request.outputFile, output.name);
         if (request.counts)
             output.npy = inFolder(request.outputFile, frameFileName(k, ".npy"));
-        renderOutput(output, path.frame(k), area, request.supersample, threads, out);
+        replaced += renderOutput(output, path.frame(k), area, stamp, threads, out) ? 1 : 0;
     }
+    reportReplaced(replaced, "frame", out);
 }
 
 void renderPosterTile(const RenderRequest &request, const MandelbrotView &view, unsigned threads, std::ostream &out) {
@@ -150,5 +198,11 @@ void renderPosterTile(const RenderRequest &request, const MandelbrotView &view, 
     output.png = inFolder(request.outputFile, output.name);
     if (request.counts)
         output.npy = inFolder(request.outputFile, tileFileName(grid, request.tileIndex, ".npy"));
-    renderOutput(output, view, area, request.supersample, threads, out);
+    OutputStamp stamp;
+    stamp.width = request.width;
+    stamp.height = request.height;
+    stamp.samples = request.supersample;
+    stamp.grid = grid;
+    stamp.tile = request.tileIndex;
+    reportReplaced(renderOutput(output, view, area, stamp, threads, out) ? 1 : 0, "tile", out);
 }

@@ -4,10 +4,13 @@
 // on any host.
 #include "explorer/apfel_render/npy_file.h"
 
+#include "explorer/apfel_render/output_commit.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 std::string npyHeader(int width, int height) {
@@ -26,13 +29,14 @@ std::string npyHeader(int width, int height) {
     return header;
 }
 
-bool writeNpyFile(const std::string &path, int width, int height, const int *counts, std::string &error) {
-    if (width <= 0 || height <= 0) {
-        error = "cannot write empty counts to \"" + path + "\"";
-        return false;
-    }
+namespace {
+
+// Writes the file's bytes to temporary; messages name path, the one the user
+// gave.
+bool writeCounts(const std::string &path, const std::string &temporary, int width, int height, const int *counts,
+                 std::string &error) {
     errno = 0;
-    std::FILE *file = std::fopen(path.c_str(), "wb");
+    std::FILE *file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         error = "cannot create \"" + path + "\": " + std::strerror(errno);
         return false;
@@ -49,12 +53,32 @@ bool writeNpyFile(const std::string &path, int width, int height, const int *cou
         }
         ok = std::fwrite(row.data(), 1, row.size(), file) == row.size();
     }
+    if (ok && std::fflush(file) != 0)
+        ok = false;
     const int writeError = errno;
     if (std::fclose(file) != 0)
         ok = false;
     if (!ok) {
-        std::remove(path.c_str());
         error = "cannot write \"" + path + "\": " + std::strerror(writeError ? writeError : errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeNpyFile(const std::string &path, int width, int height, const int *counts, std::string &error) {
+    if (width <= 0 || height <= 0) {
+        error = "cannot write empty counts to \"" + path + "\"";
+        return false;
+    }
+    try {
+        PendingFile pending(path);
+        if (!writeCounts(path, pending.temporaryPath(), width, height, counts, error))
+            return false;
+        pending.commit();
+    } catch (const std::runtime_error &e) {
+        error = e.what();
         return false;
     }
     return true;

@@ -7,9 +7,11 @@
 
 #include "explorer/apfel_render/picture.h"
 
-// Writes width x height counts, row 0 first, creating or replacing path.
-// Returns false and sets error to a sentence naming the file when it cannot be
-// written; a partly written file is removed.
+// Writes width x height counts, row 0 first, creating or replacing path
+// through a temporary file that replaces it only when complete
+// (output_commit.h): a failure leaves an existing file as it was. Returns
+// false and sets error to a sentence naming the file when it cannot be
+// written or is not a regular file.
 bool writeNpyFile(const std::string &path, int width, int height, const int *counts, std::string &error);
 
 // The same for a whole picture's counts.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
@@ -14,10 +15,14 @@
 #include <process.h>
 #define APFEL_GETPID _getpid
 #define APFEL_UNLINK _unlink
+#define APFEL_ACCESS _access
+#define APFEL_WRITABLE 2
 #else
 #include <unistd.h>
 #define APFEL_GETPID getpid
 #define APFEL_UNLINK unlink
+#define APFEL_ACCESS access
+#define APFEL_WRITABLE W_OK
 #endif
 
 namespace fs = std::filesystem;
@@ -75,8 +80,28 @@ std::string temporaryNameFor(const std::string &finalPath) {
     return (path.parent_path() / name).string();
 }
 
-PendingFile::PendingFile(std::string finalPath)
-    : final_(std::move(finalPath)), temporary_(temporaryNameFor(final_)), slot_(registerPending(temporary_)) {}
+std::string regularOutputTarget(const std::string &path) {
+    std::error_code error;
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        target = fs::canonical(target, error);
+        if (error)
+            throw std::runtime_error("cannot write \"" + path +
+                                     "\": it is a symbolic link to nothing that can be written");
+    }
+    const fs::file_status status = fs::status(target, error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw std::runtime_error("cannot write \"" + path + "\": it is not a regular file" +
+                                 (fs::is_directory(status) ? " but a folder" : " (a device, pipe or socket)"));
+    // A write-protected file stays as it is, as with a plain overwrite,
+    // although the folder would allow the rename.
+    if (fs::exists(status) && APFEL_ACCESS(target.string().c_str(), APFEL_WRITABLE) != 0)
+        throw std::runtime_error("cannot create \"" + path + "\": " + std::strerror(errno));
+    return target.string();
+}
+
+PendingFile::PendingFile(const std::string &finalPath)
+    : final_(regularOutputTarget(finalPath)), temporary_(temporaryNameFor(final_)), slot_(registerPending(temporary_)) {}
 
 PendingFile::~PendingFile() {
     unregisterPending(slot_);
@@ -88,15 +113,16 @@ PendingFile::~PendingFile() {
 
 void PendingFile::commit() {
     std::error_code error;
+    // The old file's permissions go over to the new one; best effort, as a
+    // plain overwrite would have kept them.
+    const fs::file_status old = fs::status(final_, error);
+    if (!error && fs::is_regular_file(old))
+        fs::permissions(temporary_, old.permissions(), error);
+    error.clear();
     fs::rename(temporary_, final_, error);
     if (error)
         throw std::runtime_error("cannot rename \"" + temporary_ + "\" to \"" + final_ + "\": " + error.message());
     committed_ = true;
     unregisterPending(slot_);
     slot_ = nullptr;
-}
-
-bool outputExists(const std::string &path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
 }

@@ -1,13 +1,18 @@
 // PNG output: the bytes come from the shared encoder (explorer/viewfile,
 // stb_image_write); they are written through a stdio stream whose every
-// write is checked, so that no write error passes unseen.
+// write is checked, so that no write error passes unseen, into a temporary
+// file that replaces the target only when complete (output_commit.h).
 #include "explorer/apfel_render/png_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
+#include "explorer/apfel_render/memory_message.h"
+#include "explorer/apfel_render/output_commit.h"
 #include "explorer/viewfile/view_png.h"
 
 namespace {
@@ -19,9 +24,12 @@ std::string describe(const char *what, const std::string &path, int error) {
     return text;
 }
 
-bool writeBytes(const std::string &path, const std::vector<unsigned char> &png, std::string &error) {
+// Writes png to the temporary file; messages name the final path, the one
+// the user gave.
+bool writeBytes(const std::string &path, const std::string &temporary, const std::vector<unsigned char> &png,
+                std::string &error) {
     errno = 0;
-    std::FILE *file = std::fopen(path.c_str(), "wb");
+    std::FILE *file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         error = describe("cannot create", path, errno);
         return false;
@@ -41,7 +49,6 @@ bool writeBytes(const std::string &path, const std::vector<unsigned char> &png, 
         failure = errno;
     }
     if (failed) {
-        std::remove(path.c_str());
         error = describe("cannot write", path, failure);
         return false;
     }
@@ -49,25 +56,46 @@ bool writeBytes(const std::string &path, const std::vector<unsigned char> &png, 
 }
 
 bool encodeAndWrite(const std::string &path, const Picture &picture, const MandelbrotView *view,
-                    std::string &error) {
+                    const std::vector<PngText> &extraTexts, std::string &error) {
     if (picture.width <= 0 || picture.height <= 0) {
         error = "cannot write an empty picture to \"" + path + "\"";
         return false;
     }
-    const std::vector<unsigned char> png = encodePng(picture.pixels.data(), picture.width, picture.height, view);
-    if (png.empty()) {
-        error = describe("cannot encode the picture for", path, 0);
+    try {
+        PendingFile pending(path);
+        std::vector<unsigned char> png;
+        try {
+            png = encodePng(picture.pixels.data(), picture.width, picture.height, view);
+            for (const PngText &text : extraTexts)
+                if (!png.empty())
+                    insertTextChunk(png, text.keyword, text.text);
+        } catch (const std::bad_alloc &) {
+            error = notEnoughMemory(pngEncodingBytes(picture.width, picture.height),
+                                    "to encode the picture of " + pixelSize(picture.width, picture.height) +
+                                        " for \"" + path + "\"");
+            return false;
+        }
+        if (png.empty()) {
+            error = describe("cannot encode the picture for", path, 0);
+            return false;
+        }
+        if (!writeBytes(path, pending.temporaryPath(), png, error))
+            return false;
+        pending.commit();
+    } catch (const std::runtime_error &e) {
+        error = e.what();
         return false;
     }
-    return writeBytes(path, png, error);
+    return true;
 }
 
 } // namespace
 
 bool writePngFile(const std::string &path, const Picture &picture, std::string &error) {
-    return encodeAndWrite(path, picture, nullptr, error);
+    return encodeAndWrite(path, picture, nullptr, {}, error);
 }
 
-bool writePngFile(const std::string &path, const Picture &picture, const MandelbrotView &view, std::string &error) {
-    return encodeAndWrite(path, picture, &view, error);
+bool writePngFile(const std::string &path, const Picture &picture, const MandelbrotView &view, std::string &error,
+                  const std::vector<PngText> &extraTexts) {
+    return encodeAndWrite(path, picture, &view, extraTexts, error);
 }

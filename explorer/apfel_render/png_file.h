@@ -2,16 +2,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "explorer/apfel_render/picture.h"
 
 class MandelbrotView;
 
-// Writes the picture's pixels to path, creating or replacing the file. Returns
-// false and sets error to a sentence naming the file when the file cannot be
-// created or written; a partly written file is removed.
+// One more tEXt chunk for a PNG (both parts Latin-1).
+struct PngText {
+    std::string keyword;
+    std::string text;
+};
+
+// Writes the picture's pixels to path, creating or replacing the file. The
+// bytes go to a temporary file beside it, which replaces path only when it is
+// complete (output_commit.h): a failure leaves an existing file as it was.
+// Returns false and sets error to a sentence naming the file when the file
+// cannot be created or written, or when path is not a regular file.
 bool writePngFile(const std::string &path, const Picture &picture, std::string &error);
 
 // The same, and the PNG carries view in its text chunk (view_png.h), so that
-// the picture can be opened as a view again.
-bool writePngFile(const std::string &path, const Picture &picture, const MandelbrotView &view, std::string &error);
+// the picture can be opened as a view again, and the extra text chunks.
+bool writePngFile(const std::string &path, const Picture &picture, const MandelbrotView &view, std::string &error,
+                  const std::vector<PngText> &extraTexts = {});

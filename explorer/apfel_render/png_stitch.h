@@ -8,8 +8,10 @@
 #include <ostream>
 #include <string>
 
-// Finds the tiles tile-RxC-IIIIII.png in folder (exactly one complete grid),
-// checks that they fit together, and writes the poster to outputFile (under a
+// Finds the tiles tile-RxC-IIIIII.png in folder (exactly one complete grid,
+// one file per index), checks that they belong to one poster (each carries the
+// stamp of its grid, index, poster size and samples, and the same view as
+// tile 0, output_stamp.h) and writes the poster to outputFile (under a
 // temporary name, renamed when complete). Throws std::runtime_error with a
 // sentence saying what is wrong. Progress lines go to log.
 void stitchTiles(const std::string &folder, const std::string &outputFile, std::ostream &log);

@@ -13,11 +13,17 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "explorer/apfel_render/memory_message.h"
 #include "explorer/apfel_render/output_commit.h"
+#include "explorer/apfel_render/output_stamp.h"
 #include "explorer/apfel_render/tile_grid.h"
+#include "explorer/viewfile/regular_file.h"
+#include "explorer/viewfile/view_png.h"
 
 namespace fs = std::filesystem;
 
@@ -54,8 +60,18 @@ public:
             fail(message_);
     }
 
-    // The tile's text chunks (the view it shows), valid while the reader lives.
-    int texts(png_textp *text) const { return png_get_text(png_, info_, text, nullptr); }
+    // The text of the tile's text chunk with this keyword (those before the
+    // picture data, with the right CRC), or null.
+    const png_text *text(const char *keyword) const {
+        png_textp texts = nullptr;
+        const int count = png_get_text(png_, info_, &texts, nullptr);
+        for (int i = 0; i < count; ++i)
+            if (std::strcmp(texts[i].key, keyword) == 0)
+                return &texts[i];
+        return nullptr;
+    }
+
+    const std::string &path() const { return path_; }
 
     [[noreturn]] void fail(const std::string &what) const {
         throw std::runtime_error("tile \"" + path_ + "\": " + what);
@@ -63,6 +79,8 @@ public:
 
 private:
     void open() {
+        if (fileKind(path_) != FileKind::regular)
+            fail("not a regular file (a device, pipe or folder), which is not read");
         file_ = std::fopen(path_.c_str(), "rb");
         if (!file_)
             fail(std::string("cannot open: ") + std::strerror(errno));
@@ -115,7 +133,8 @@ private:
 
 class PosterWriter {
 public:
-    PosterWriter(const std::string &path, int width, int height, png_textp texts, int textCount) : path_(path) {
+    // view: the text chunk the poster carries (the tiles' view), or null.
+    PosterWriter(const std::string &path, int width, int height, const png_text *view) : path_(path) {
         try {
             file_ = std::fopen(path.c_str(), "wb");
             if (!file_)
@@ -125,7 +144,7 @@ public:
                 info_ = png_create_info_struct(png_);
             if (!png_ || !info_)
                 fail("out of memory");
-            if (!writeHeader(width, height, texts, textCount))
+            if (!writeHeader(width, height, view))
                 fail(message_);
         } catch (...) {
             release();
@@ -170,14 +189,14 @@ private:
         throw std::runtime_error("poster \"" + path_ + "\": " + what);
     }
 
-    bool writeHeader(int width, int height, png_textp texts, int textCount) {
+    bool writeHeader(int width, int height, const png_text *view) {
         if (setjmp(png_jmpbuf(png_)))
             return false;
         png_init_io(png_, file_);
         png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                      PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        if (textCount > 0)
-            png_set_text(png_, info_, texts, textCount);
+        if (view)
+            png_set_text(png_, info_, view, 1);
         png_write_info(png_, info_);
         return true;
     }
@@ -225,7 +244,13 @@ TileSet findTiles(const std::string &folder) {
                                      " and " + std::to_string(tile->grid.rows) + "x" +
                                      std::to_string(tile->grid.columns));
         set.grid = tile->grid;
-        set.paths[tile->index] = entry.path().string();
+        // Two names for one index (more leading zeros) would leave the choice
+        // to the order of the folder's entries.
+        const auto [at, inserted] = set.paths.emplace(tile->index, entry.path().string());
+        if (!inserted)
+            throw std::runtime_error("the folder \"" + folder + "\" holds two files for tile " +
+                                     std::to_string(tile->index) + ", \"" + at->second + "\" and \"" +
+                                     entry.path().string() + "\"");
         found = true;
     }
     if (!found)
@@ -254,17 +279,62 @@ Readers openGridRow(const TileSet &set, int row) {
     return readers;
 }
 
-// Tiles of one grid column are equally wide, tiles of one grid row equally high.
-void checkGridRow(const Readers &readers, const std::vector<int> &columnWidths) {
-    for (std::size_t column = 0; column < readers.size(); ++column) {
-        if (readers[column]->width() != columnWidths[column])
-            readers[column]->fail("is " + std::to_string(readers[column]->width()) +
-                                  " pixels wide, the first tile of its column " +
-                                  std::to_string(columnWidths[column]));
-        if (readers[column]->height() != readers[0]->height())
-            readers[column]->fail("is " + std::to_string(readers[column]->height()) +
-                                  " pixels high, the first tile of its row " + std::to_string(readers[0]->height()));
+// What every tile of one poster carries alike: the view text and the stamp
+// of tile 0, whose stamp also gives the poster's size.
+struct Poster {
+    std::string view;
+    OutputStamp stamp;
+};
+
+OutputStamp stampOf(const TileReader &reader) {
+    const png_text *text = reader.text(kStampPngKeyword);
+    std::optional<OutputStamp> stamp;
+    if (text)
+        stamp = parseOutputStamp(std::string(text->text, text->text_length));
+    if (!stamp || !stamp->grid)
+        reader.fail("carries no tile stamp of apfel-render (rendered by an older version, or not a tile); "
+                    "render it again");
+    return *stamp;
+}
+
+std::string viewOf(const TileReader &reader) {
+    const png_text *text = reader.text(kViewPngKeyword);
+    if (!text)
+        reader.fail("carries no view");
+    return std::string(text->text, text->text_length);
+}
+
+std::string gridText(const TileGrid &grid) {
+    return std::to_string(grid.rows) + "x" + std::to_string(grid.columns);
+}
+
+// A tile belongs to the poster when it is the tile of its place, of the same
+// grid, size, samples and view as tile 0, and as large as that tile must be.
+void checkTile(const TileReader &reader, int index, const TileGrid &grid, const Poster &poster) {
+    const OutputStamp &whole = poster.stamp;
+    PictureArea area;
+    try {
+        area = tileArea(grid, index, whole.width, whole.height);
+    } catch (const std::invalid_argument &e) {
+        reader.fail(e.what());
     }
+    if (reader.width() != area.width)
+        reader.fail("is " + std::to_string(reader.width()) + " pixels wide, tile " + std::to_string(index) +
+                    " of this poster " + std::to_string(area.width));
+    if (reader.height() != area.height)
+        reader.fail("is " + std::to_string(reader.height()) + " pixels high, tile " + std::to_string(index) +
+                    " of this poster " + std::to_string(area.height));
+    const OutputStamp stamp = stampOf(reader);
+    if (stamp.grid->rows != grid.rows || stamp.grid->columns != grid.columns || stamp.tile != index)
+        reader.fail("was rendered as tile " + std::to_string(stamp.tile) + " of a " + gridText(*stamp.grid) +
+                    " grid, not as tile " + std::to_string(index) + " of a " + gridText(grid) + " grid");
+    if (stamp.width != whole.width || stamp.height != whole.height || stamp.samples != whole.samples)
+        reader.fail("belongs to a poster of " + std::to_string(stamp.width) + "x" + std::to_string(stamp.height) +
+                    " pixels with " + std::to_string(stamp.samples) + " samples per pixel, tile 0 to one of " +
+                    std::to_string(whole.width) + "x" + std::to_string(whole.height) + " pixels with " +
+                    std::to_string(whole.samples));
+    if (viewOf(reader) != poster.view)
+        reader.fail("shows another view (region, limit or colouring) than tile 0");
 }
 
 } // namespace
@@ -272,34 +342,32 @@ void checkGridRow(const Readers &readers, const std::vector<int> &columnWidths) 
 void stitchTiles(const std::string &folder, const std::string &outputFile, std::ostream &log) {
     const TileSet set = findTiles(folder);
 
-    // The first grid row fixes the column widths; the poster's height is the
-    // sum of the grid rows' heights, read from the headers first.
+    // Tile 0 fixes the poster: its size, samples and view; every tile is
+    // checked against it when its grid row is opened, before its rows are
+    // read.
     Readers readers = openGridRow(set, 0);
-    std::vector<int> columnWidths;
-    std::int64_t width = 0;
-    for (const auto &reader : readers) {
-        columnWidths.push_back(reader->width());
-        width += reader->width();
-    }
-    std::int64_t height = readers[0]->height();
-    for (int row = 1; row < set.grid.rows; ++row) {
-        height += TileReader(set.paths.at(row * set.grid.columns)).height();
-    }
-    if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
-        throw std::runtime_error("the poster would be " + std::to_string(width) + "x" + std::to_string(height) +
-                                 " pixels, more than PNG allows");
+    Poster poster;
+    poster.stamp = stampOf(*readers[0]);
+    poster.view = viewOf(*readers[0]);
+    const int width = poster.stamp.width, height = poster.stamp.height;
+    if (static_cast<std::int64_t>(width) * 3 > 0x7FFFFFFF)
+        throw std::runtime_error("the poster would be " + pixelSize(width, height) + ", too wide to stitch");
 
-    PendingFile poster(outputFile);
+    std::vector<unsigned char> line;
+    try {
+        line.resize(static_cast<std::size_t>(width) * 3);
+    } catch (const std::bad_alloc &) {
+        throw std::runtime_error(notEnoughMemory(static_cast<std::uint64_t>(width) * 3,
+                                                 "for a row of the poster of " + pixelSize(width, height)));
+    }
+    PendingFile pending(outputFile);
     {
-        png_textp texts = nullptr;
-        const int textCount = readers[0]->texts(&texts);
-        PosterWriter writer(poster.temporaryPath(), static_cast<int>(width), static_cast<int>(height), texts,
-                            textCount);
-        std::vector<unsigned char> line(static_cast<std::size_t>(width) * 3);
+        PosterWriter writer(pending.temporaryPath(), width, height, readers[0]->text(kViewPngKeyword));
         for (int row = 0; row < set.grid.rows; ++row) {
             if (row > 0)
                 readers = openGridRow(set, row);
-            checkGridRow(readers, columnWidths);
+            for (std::size_t column = 0; column < readers.size(); ++column)
+                checkTile(*readers[column], row * set.grid.columns + static_cast<int>(column), set.grid, poster);
             for (int y = 0; y < readers[0]->height(); ++y) {
                 unsigned char *at = line.data();
                 for (const auto &reader : readers) {
@@ -312,5 +380,5 @@ void stitchTiles(const std::string &folder, const std::string &outputFile, std::
         }
         writer.finish();
     }
-    poster.commit();
+    pending.commit();
 }

@@ -10,6 +10,7 @@
 #include "explorer/view/view.h"
 #include "explorer/apfel_render/area_render.h"
 #include "explorer/apfel_render/batch_render.h"
+#include "explorer/apfel_render/memory_message.h"
 #include "explorer/apfel_render/npy_file.h"
 #include "explorer/apfel_render/options.h"
 #include "explorer/apfel_render/overlay.h"
@@ -27,6 +28,9 @@
 namespace {
 
 constexpr const char *kPrefix = "apfel-render: ";
+// The reference orbit and its approximation tables of a deep view, per
+// iteration of the limit.
+constexpr std::uint64_t kDeepBytesPerIteration = 58;
 
 // Thrown by the steps below with the complete message.
 class RenderFailure : public std::runtime_error {
@@ -83,8 +87,8 @@ void render(const RenderRequest &request, const MandelbrotView &view, Picture &p
     try {
         picture.resize(request.width, request.height);
     } catch (const std::bad_alloc &) {
-        throw RenderFailure("not enough memory for a picture of " + std::to_string(request.width) + "x" +
-                            std::to_string(request.height) + " pixels");
+        throw RenderFailure(notEnoughMemory(pictureBytes(request.width, request.height),
+                                            "for a picture of " + pixelSize(request.width, request.height)));
     }
     const bool showProgress = request.progress == ProgressMode::on ||
                               (request.progress == ProgressMode::automatic && errIsTerminal);
@@ -101,8 +105,14 @@ void render(const RenderRequest &request, const MandelbrotView &view, Picture &p
         else
             renderPicture(view, computeCount, threads, picture, bar.get());
     } catch (const std::bad_alloc &) {
-        throw RenderFailure("not enough memory for the reference orbit of " + std::to_string(view.maxIterations) +
-                            " iterations");
+        if (view.preciseRegion)
+            throw RenderFailure(notEnoughMemory(kDeepBytesPerIteration * static_cast<std::uint64_t>(view.maxIterations),
+                                                "for the reference orbit of " + std::to_string(view.maxIterations) +
+                                                    " iterations"));
+        // Supersampling holds the colours of one row of samples per thread
+        // besides the picture.
+        throw RenderFailure(notEnoughMemory(pictureBytes(request.width, request.height),
+                                            "to render a picture of " + pixelSize(request.width, request.height)));
     } catch (const std::exception &e) {
         throw RenderFailure(std::string("rendering failed: ") + e.what());
     }

@@ -7,5 +7,6 @@
 
 // Installs the handlers for SIGTERM, SIGINT and SIGHUP: they remove the
 // pending temporary files (output_commit.h) and then end the process by the
-// same signal, so that its exit status still says what ended it.
+// same signal, so that its exit status still says what ended it. SIGXFSZ is
+// ignored, so that a file-size limit fails the write instead of the process.
 void removePartsOnTermination();

@@ -21,4 +21,8 @@ void removePartsOnTermination() {
     sigemptyset(&action.sa_mask);
     for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signalNumber, &action, nullptr);
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG
+    // instead of killing the process, which reports it and removes its
+    // temporary file like any other failed write.
+    signal(SIGXFSZ, SIG_IGN);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "explorer/viewfile/no_view_error.h"
+#include "explorer/viewfile/regular_file.h"
 #include "explorer/viewfile/view_load.h"
 #include "explorer/viewfile/view_png.h"
 #include "orvel/xml/parser.h"
@@ -27,6 +28,8 @@ bool loadViewFileStrictly(MandelbrotView &view, const STRING &fileName) {
 bool loadViewFromAnyFile(MandelbrotView &view, const STRING &fileName, MissingView missing) {
     STRING name = fileName;
     name.stripQuotes();
+    if (fileKind(name.c_str()) == FileKind::other)
+        throw NoViewError(name, "it is not a regular file but a device, pipe or socket, which is not read");
     std::string text;
     PngViewSearch search = PngViewSearch::notPng;
     {

@@ -22,6 +22,7 @@ enum class MissingView {
 // caller must compute the picture anew. A view file follows loadViewFile's
 // rules and errors exactly. A PNG without the view's chunk, or with a damaged
 // one, raises NoViewError before anything changes; its view is read with the
-// bounds exact. A file that cannot be opened raises OpenReadError.
+// bounds exact. A file that cannot be opened raises OpenReadError; a device,
+// pipe or socket raises NoViewError before anything reads from it.
 bool loadViewFromAnyFile(MandelbrotView &view, const orvel::STRING &fileName,
                          MissingView missing = MissingView::ignore);

@@ -2,6 +2,7 @@
 // view: writing it, finding it again, reading its exact bounds.
 #include "explorer/viewfile/view_png.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -141,35 +142,73 @@ void insertTextChunk(std::vector<unsigned char> &png, const std::string &keyword
     png.insert(png.begin() + static_cast<std::ptrdiff_t>(kHeaderEnd), chunk.begin(), chunk.end());
 }
 
-PngViewSearch findViewText(std::istream &png, std::string &text) {
+bool readPngHead(std::istream &png, PngHead &head) {
     unsigned char signature[8];
     if (!readFully(png, signature, sizeof signature) || std::memcmp(signature, kSignature, sizeof signature) != 0)
-        return PngViewSearch::notPng;
+        return false;
     unsigned char header[8];
     while (readFully(png, header, sizeof header)) {
         const std::uint32_t length = bigEndian(header);
-        const bool isText = std::memcmp(header + 4, "tEXt", 4) == 0;
-        if (std::memcmp(header + 4, "IEND", 4) == 0)
+        const unsigned char *type = header + 4;
+        // Every PNG this program writes puts its text chunks before the
+        // picture data, so the walk ends at the first IDAT: a hostile file
+        // cannot keep it going through millions of chunks after it.
+        if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0)
             break;
-        if (!isText || length > kMaxViewChunk) {
-            // Data and CRC skipped; a seek beyond the end shows at the next read.
-            png.seekg(static_cast<std::streamoff>(length) + 4, std::ios::cur);
+        if (std::memcmp(type, "IHDR", 4) == 0 && length == 13) {
+            unsigned char data[13 + 4];
+            if (!readFully(png, data, sizeof data))
+                break;
+            head.width = bigEndian(data);
+            head.height = bigEndian(data + 4);
+            continue;
+        }
+        if (std::memcmp(type, "tEXt", 4) != 0 || length > kMaxViewChunk) {
+            // Data and CRC skipped. Small chunks are passed over inside the
+            // stream's buffer, so that many of them cost one pass of reading,
+            // not one seek each; a skip beyond the end shows at the next read.
+            if (length <= kMaxViewChunk)
+                png.ignore(static_cast<std::streamsize>(length) + 4);
+            else
+                png.seekg(static_cast<std::streamoff>(length) + 4, std::ios::cur);
             continue;
         }
         std::vector<unsigned char> chunk(4 + length + 4);
-        std::memcpy(chunk.data(), header + 4, 4);
+        std::memcpy(chunk.data(), type, 4);
         const bool complete = readFully(png, chunk.data() + 4, length + 4);
-        const std::size_t keywordSize = std::strlen(kViewPngKeyword);
-        const bool ours = length > keywordSize && std::memcmp(chunk.data() + 4, kViewPngKeyword, keywordSize) == 0 &&
-                          chunk[4 + keywordSize] == 0;
-        if (!ours)
+        const char *data = reinterpret_cast<const char *>(chunk.data()) + 4;
+        const std::size_t keywordSize = static_cast<std::size_t>(std::find(data, data + length, '\0') - data);
+        if (keywordSize == length) // no NUL after the keyword: not a text chunk we can use
             continue;
-        if (!complete || chunkCrc(chunk.data(), 4 + length) != bigEndian(chunk.data() + 4 + length))
-            return PngViewSearch::damaged;
-        text.assign(reinterpret_cast<const char *>(chunk.data()) + 4 + keywordSize + 1, length - keywordSize - 1);
-        return PngViewSearch::found;
+        PngTextChunk text;
+        text.keyword.assign(data, keywordSize);
+        text.text.assign(data + keywordSize + 1, length - keywordSize - 1);
+        text.intact = complete && chunkCrc(chunk.data(), 4 + length) == bigEndian(chunk.data() + 4 + length);
+        head.texts.push_back(std::move(text));
+        if (!complete)
+            break;
     }
-    return PngViewSearch::missing;
+    return true;
+}
+
+const PngTextChunk *PngHead::find(const std::string &keyword) const {
+    for (const PngTextChunk &text : texts)
+        if (text.keyword == keyword)
+            return &text;
+    return nullptr;
+}
+
+PngViewSearch findViewText(std::istream &png, std::string &text) {
+    PngHead head;
+    if (!readPngHead(png, head))
+        return PngViewSearch::notPng;
+    const PngTextChunk *view = head.find(kViewPngKeyword);
+    if (view == nullptr)
+        return PngViewSearch::missing;
+    if (!view->intact)
+        return PngViewSearch::damaged;
+    text = view->text;
+    return PngViewSearch::found;
 }
 
 bool applyViewText(MandelbrotView &view, const std::string &text) {

@@ -48,9 +48,31 @@ enum class PngViewSearch {
     damaged, // the chunk is there but its CRC is wrong, or the file ends in it
 };
 
-// Walks the chunks of a PNG from the stream's start up to IEND, reading only
-// chunk headers and text chunks (the picture data is skipped, so a large
-// picture costs no memory). Stores the chunk's text in text when found.
+// One tEXt chunk of a PNG.
+struct PngTextChunk {
+    std::string keyword;
+    std::string text;
+    bool intact = false; // complete, with the right CRC
+};
+
+// What a PNG holds before its picture data: its size and its text chunks.
+struct PngHead {
+    std::uint32_t width = 0, height = 0; // from the header; 0 without one
+    std::vector<PngTextChunk> texts;     // in file order
+
+    // The first text chunk with this keyword, or null.
+    const PngTextChunk *find(const std::string &keyword) const;
+};
+
+// Walks the chunks of a PNG from the stream's start up to the first picture
+// data (IDAT) or IEND, reading the header and the text chunks of up to 64 KiB
+// in one pass; everything else is skipped unread, so a large or hostile file
+// costs neither memory nor time. Returns false when the stream does not start
+// with the PNG signature.
+bool readPngHead(std::istream &png, PngHead &head);
+
+// Looks for the view's text chunk among the text chunks of readPngHead.
+// Stores its text in text when found.
 PngViewSearch findViewText(std::istream &png, std::string &text);
 
 // Applies the view text found in a picture: the rules of applyViewDocument,

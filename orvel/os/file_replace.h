@@ -31,8 +31,8 @@ bool flushFileToDisk(const STRING &path, STRING &reason);
 
 // Puts source in place of target in one step, replacing target if it exists.
 // Source and target must be in the same folder. A target that is not a
-// writable regular file (a read-only file, a folder) is not replaced. On
-// failure both files are left as they were.
+// writable regular file (a read-only file, a folder, a device, a pipe) is not
+// replaced. On failure both files are left as they were.
 bool replaceFile(const STRING &source, const STRING &target, STRING &reason);
 
 // Removes a file; used to clean up after a failure, so errors are ignored.

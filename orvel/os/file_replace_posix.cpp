@@ -86,6 +86,13 @@ bool flushFileToDisk(const STRING &path, STRING &reason) {
 bool replaceFile(const STRING &source, const STRING &target, STRING &reason) {
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) {
+        // A device or a pipe must never be replaced by the rename (as root it
+        // would be; /dev/full replaced by a file). A folder refuses the
+        // rename by itself.
+        if (!S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+            reason = STRING("not a regular file but a device, pipe or socket");
+            return false;
+        }
         // A save over a file the user has write-protected must fail as the
         // plain overwrite would, although the folder would allow the rename.
         if (::access(target.c_str(), W_OK) != 0) {

@@ -84,6 +84,18 @@ bool replaceFile(const STRING &source, const STRING &target, STRING &reason) {
         reason = systemReason(ERROR_ACCESS_DENIED);
         return false;
     }
+    // A device (a console, a printer port, a device or pipe of the host
+    // system under Wine) must never be replaced by the move. Wine reports no
+    // attributes for those, so the name is opened for no access at all, which
+    // neither reads nor writes nor waits, and asked what it is.
+    {
+        FileHandle existing(CreateFileA(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (existing.isValid() && GetFileType(existing.get()) != FILE_TYPE_DISK) {
+            reason = STRING("not a regular file but a device or pipe");
+            return false;
+        }
+    }
     if (!MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         reason = systemReason(GetLastError());
         return false;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -95,19 +96,78 @@ TEST_F(MovieRun, SharesAndThreadsGiveTheSameBytes) {
 TEST_F(MovieRun, CompleteFramesAreSkippedAndNoPartsRemain) {
     const std::string dir = folder.file("movie");
     ASSERT_EQ(movie(dir, {"--frame-range", "0-2", "--counts"}), kRenderOk) << err.str();
-    // A stand-in for frame 1 proves that a complete frame is not rendered
-    // again; frame 5 has its picture but not its counts, so it is rendered.
-    rendertest::writeText(dir + "/frame-000001.png", "kept");
+    // An old modification time proves that a complete frame is not written
+    // again; frame 5 is not a frame at all, and frame 2 has lost its counts,
+    // so both are rendered.
+    const std::string kept = dir + "/frame-000001.png";
+    const fs::file_time_type old = fs::last_write_time(kept) - std::chrono::hours(24 * 365);
+    fs::last_write_time(kept, old);
+    const std::string frame1 = readAll(kept);
     rendertest::writeText(dir + "/frame-000005.png", "replaced");
+    fs::remove(dir + "/frame-000002.npy");
     ASSERT_EQ(movie(dir, {"--counts"}), kRenderOk) << err.str();
-    EXPECT_EQ(readAll(dir + "/frame-000001.png"), "kept");
+    EXPECT_EQ(fs::last_write_time(kept), old);
+    EXPECT_EQ(readAll(kept), frame1);
     EXPECT_NE(out.str().find("frame-000001.png: already complete"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("frame-000005.png: rendered"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("replaced 2 frames"), std::string::npos) << out.str();
     EXPECT_EQ(rendertest::readPng(dir + "/frame-000005.png").width, 48);
     ASSERT_EQ(movie(dir, {}), kRenderOk);
     EXPECT_EQ(out.str().find("rendered"), std::string::npos) << out.str();
     for (const std::string &name : namesIn(dir))
         EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+}
+
+// A folder holding the frames of another render ends up as if the movie had
+// been rendered into an empty one: every frame whose picture differs is
+// rendered again and counted.
+TEST_F(MovieRun, FramesOfAnotherRenderAreReplaced) {
+    const struct {
+        std::vector<std::string> change;
+        const char *replaced; // what the rerun reports
+    } cases[] = {
+        {{"--size", "40x27"}, "replaced 7 frames"},
+        {{"--palette", "5"}, "replaced 7 frames"},
+        // The limit moves from the start's to the target's: frame 0 keeps the start's.
+        {{"--limit", "300"}, "replaced 6 frames"},
+        {{"--supersample", "2"}, "replaced 7 frames"},
+        // Frame 0 is the start either way and stays; the others move.
+        {{"--frames", "9"}, "replaced 6 frames"},
+    };
+    for (const auto &c : cases) {
+        const std::string dir = folder.file("movie-" + c.change[0].substr(2)), fresh = dir + "-fresh";
+        ASSERT_EQ(movie(dir, {"--counts"}), kRenderOk) << err.str();
+        ASSERT_EQ(movie(dir, c.change), kRenderOk) << err.str();
+        EXPECT_NE(out.str().find(c.replaced), std::string::npos) << c.change[0] << ": " << out.str();
+        ASSERT_EQ(movie(fresh, c.change), kRenderOk) << err.str();
+        for (const std::string &name : namesIn(fresh)) {
+            const rendertest::DecodedPng got = rendertest::readPng(dir + "/" + name),
+                                         expected = rendertest::readPng(fresh + "/" + name);
+            EXPECT_EQ(got.width, expected.width) << c.change[0] << " " << name;
+            EXPECT_TRUE(got.pixels == expected.pixels) << c.change[0] << " " << name;
+        }
+    }
+}
+
+// The counts of a frame belong to its picture: a run that wants them does not
+// take the counts of an older render beside a picture rendered without them.
+TEST_F(MovieRun, CountsOfAnotherRenderAreReplaced) {
+    const std::string dir = folder.file("movie"), fresh = folder.file("fresh");
+    ASSERT_EQ(movie(dir, {"--counts", "--palette", "5", "--limit", "100"}), kRenderOk) << err.str();
+    ASSERT_EQ(movie(dir, {}), kRenderOk) << err.str(); // new pictures, the old counts stay
+    ASSERT_EQ(movie(dir, {"--counts"}), kRenderOk) << err.str();
+    ASSERT_EQ(movie(fresh, {"--counts"}), kRenderOk) << err.str();
+    for (int k = 0; k < 7; ++k)
+        EXPECT_TRUE(readAll(dir + "/" + frameFileName(k, ".npy")) == readAll(fresh + "/" + frameFileName(k, ".npy")))
+            << k;
+}
+
+TEST_F(MovieRun, ARangeWithoutFramesIsAnError) {
+    EXPECT_EQ(movie(folder.file("movie"), {"--frame-range", "20-30"}), kRenderFailed);
+    EXPECT_NE(err.str().find("the frame range 20-30 holds no frame of a movie of 7 frames"), std::string::npos)
+        << err.str();
+    // A share of a job array with more tasks than frames has nothing to do.
+    EXPECT_EQ(movie(folder.file("movie"), {"--frame-range", "share:8/9"}), kRenderOk) << err.str();
 }
 
 TEST_F(MovieRun, PicturesCarryTheirViewsIntoTheNextMovie) {

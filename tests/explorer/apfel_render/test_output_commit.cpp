@@ -58,6 +58,26 @@ TEST(PendingFileTest, CommitRenamesAndAnythingElseRemoves) {
     EXPECT_THROW(missing.commit(), std::runtime_error);
 }
 
+// The temporary file goes beside the file a link points to, and a name that
+// is not a regular file is refused before anything is created.
+TEST(PendingFileTest, TargetsAreRegularFilesReachedThroughLinks) {
+    rendertest::ScratchFolder folder;
+    fs::create_directory(folder.file("real"));
+    rendertest::writeText(folder.file("real/picture.png"), "old");
+    std::error_code noLinks;
+    fs::create_symlink("real/picture.png", folder.file("link.png"), noLinks);
+    if (!noLinks) {
+        PendingFile pending(folder.file("link.png"));
+        EXPECT_EQ(fs::path(pending.temporaryPath()).parent_path(), fs::canonical(folder.file("real")));
+        rendertest::writeText(pending.temporaryPath(), "new");
+        pending.commit();
+        EXPECT_TRUE(fs::is_symlink(folder.file("link.png")));
+        EXPECT_EQ(readAll(folder.file("real/picture.png")), "new");
+    }
+    EXPECT_THROW(PendingFile(folder.file("real")), std::runtime_error);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.file("real")), fs::directory_iterator()), 1);
+}
+
 TEST(PendingFileTest, RemoveNowTakesOnlyTheLivingTemporaryFiles) {
     rendertest::ScratchFolder folder;
     std::string committedTemporary;

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -19,7 +22,18 @@
 
 #include "support/scratch.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace fs = std::filesystem;
+
 namespace {
+
+std::string readAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 MandelbrotView seahorses() {
     MandelbrotView view;
@@ -162,13 +176,20 @@ protected:
         return runRenderTool(args, out, err, false);
     }
 
-    void renderTiles(const std::string &rows, const std::string &columns, const std::string &size) {
+    void renderTiles(const std::string &rows, const std::string &columns, const std::string &size,
+                     const std::string &folder = "", std::vector<std::string> more = {}) {
         const int count = std::stoi(rows) * std::stoi(columns);
         for (int index = 0; index < count; ++index)
-            ASSERT_EQ(tool({"--tile", rows, columns, std::to_string(index), "--size", size, "--limit", "300",
-                            "--view", "-0.7502", "-0.7402", "0.0965", "0.1035", "--supersample", "2", "-o", tiles}),
-                      kRenderOk)
-                << err.str();
+            renderTile(rows, columns, index, size, folder, more);
+    }
+
+    void renderTile(const std::string &rows, const std::string &columns, int index, const std::string &size,
+                    const std::string &folder = "", std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"--tile", rows, columns, std::to_string(index), "--size", size,
+                                         "--limit", "300", "--view", "-0.7502", "-0.7402", "0.0965", "0.1035",
+                                         "--supersample", "2", "-o", folder.empty() ? tiles : folder};
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_EQ(tool(args), kRenderOk) << err.str();
     }
 
     std::string stitchError() {
@@ -224,6 +245,83 @@ TEST_F(Stitching, IncompleteOrMixedTileSetsAreRefused) {
     EXPECT_NE(stitchError().find("tile-2x2-000003.png"), std::string::npos) << stitchError();
     // Nothing is left behind by a failed stitch.
     EXPECT_FALSE(rendertest::readPng(poster).width);
+}
+
+// Tiles that are whole pictures but not of this poster: each is refused by
+// name, whatever the folder's order.
+TEST_F(Stitching, TilesOfAnotherPosterAreRefused) {
+    const std::string other = folder.file("other");
+    renderTiles("2", "2", "20x10", other, {"--palette", "5"});
+    renderTile("3", "3", 4, "30x15", other);
+    renderTile("2", "2", 1, "20x11", other);
+    renderTile("2", "2", 0, "20x10", other, {"--supersample", "1"});
+    const std::string tile1 = tiles + "/tile-2x2-000001.png";
+    const struct {
+        const char *name;
+        std::string from; // the file that takes tile 1's place
+        const char *message;
+    } cases[] = {
+        {"swapped", tiles + "/tile-2x2-000002.png", "was rendered as tile 2 of a 2x2 grid, not as tile 1"},
+        {"another colouring", other + "/tile-2x2-000001.png", "shows another view"},
+        {"another grid", other + "/tile-3x3-000004.png", "was rendered as tile 4 of a 3x3 grid"},
+        {"another height", other + "/tile-2x2-000001.png.h", "belongs to a poster of 20x11 pixels"},
+        {"other samples", other + "/tile-2x2-000000.png", "was rendered as tile 0"},
+    };
+    renderTiles("2", "2", "20x10");
+    // The poster of 20x11 has the same first row of tiles as that of 20x10.
+    fs::rename(other + "/tile-2x2-000001.png", other + "/tile-2x2-000001.png.h");
+    renderTile("2", "2", 1, "20x10", other, {"--palette", "5"});
+    const std::string good = readAll(tile1);
+    for (const auto &c : cases) {
+        fs::copy_file(c.from, tile1, fs::copy_options::overwrite_existing);
+        const std::string error = stitchError();
+        EXPECT_NE(error.find("tile-2x2-000001.png\": "), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(fs::exists(poster)) << c.name;
+    }
+    // A tile of the poster with other samples in tile 0's place.
+    rendertest::writeText(tile1, good);
+    fs::copy_file(other + "/tile-2x2-000000.png", tiles + "/tile-2x2-000000.png", fs::copy_options::overwrite_existing);
+    EXPECT_NE(stitchError().find("with 2 samples per pixel, tile 0 to one of 20x10 pixels with 1"),
+              std::string::npos)
+        << stitchError();
+}
+
+TEST_F(Stitching, OneFileNamePerTileAndOnlyRegularFiles) {
+    renderTiles("2", "2", "20x10");
+    fs::copy_file(tiles + "/tile-2x2-000003.png", tiles + "/tile-2x2-0000003.png");
+    const std::string error = stitchError();
+    EXPECT_NE(error.find("holds two files for tile 3"), std::string::npos) << error;
+    EXPECT_NE(error.find("tile-2x2-0000003.png"), std::string::npos) << error;
+    fs::remove(tiles + "/tile-2x2-0000003.png");
+    ASSERT_EQ(stitchError(), "");
+#ifndef _WIN32
+    // A pipe in a tile's place must not block the stitch.
+    fs::remove(tiles + "/tile-2x2-000002.png");
+    ASSERT_EQ(mkfifo((tiles + "/tile-2x2-000002.png").c_str(), 0600), 0);
+    EXPECT_NE(stitchError().find("tile-2x2-000002.png\": not a regular file"), std::string::npos) << stitchError();
+    // Rendering that tile again does not replace the pipe either.
+    EXPECT_EQ(tool({"--tile", "2", "2", "2", "--size", "20x10", "-o", tiles}), kRenderFailed);
+    EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
+    EXPECT_TRUE(fs::is_fifo(tiles + "/tile-2x2-000002.png"));
+#endif
+}
+
+// A rerun renders a tile again when the one there is of another poster, and
+// skips it when it is this poster's.
+TEST_F(Stitching, RerunReplacesTilesOfAnotherPoster) {
+    renderTiles("2", "2", "20x10");
+    renderTile("2", "2", 3, "20x10", "", {"--palette", "7"});
+    EXPECT_NE(out.str().find("tile-2x2-000003.png: rendered in"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("replaced 1 tile"), std::string::npos) << out.str();
+    EXPECT_NE(stitchError().find("tile-2x2-000003.png\": shows another view"), std::string::npos) << stitchError();
+    renderTile("2", "2", 3, "20x10");
+    EXPECT_NE(out.str().find("replaced 1 tile"), std::string::npos) << out.str();
+    renderTile("2", "2", 3, "20x10");
+    EXPECT_NE(out.str().find("tile-2x2-000003.png: already complete"), std::string::npos) << out.str();
+    // Tile 0 of a poster one pixel wider is as large as this one's tile 0.
+    renderTile("2", "2", 0, "21x10");
+    EXPECT_NE(out.str().find("replaced 1 tile"), std::string::npos) << out.str();
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 #include "explorer/viewfile/view_png.h"
 #include "orvel/core/exceptions.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 std::string asString(const std::vector<unsigned char> &bytes) {
@@ -141,6 +145,61 @@ TEST(ViewPng, TellsForeignDamagedAndViewlessFilesApart) {
     }
 }
 
+// A chunk: length, type, data, CRC (the CRC is not checked for these).
+std::string chunk(const char *type, const std::string &data) {
+    std::string bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes += static_cast<char>((data.size() >> shift) & 0xFF);
+    return bytes + type + data + std::string(4, '\0');
+}
+
+// Counts the seeks made on it.
+class CountingBuffer : public std::stringbuf {
+public:
+    using std::stringbuf::stringbuf;
+    int seeks = 0;
+
+protected:
+    pos_type seekoff(off_type offset, std::ios::seekdir way, std::ios::openmode which) override {
+        ++seeks;
+        return std::stringbuf::seekoff(offset, way, which);
+    }
+    pos_type seekpos(pos_type position, std::ios::openmode which) override {
+        ++seeks;
+        return std::stringbuf::seekpos(position, which);
+    }
+};
+
+// The view chunk comes before the picture data in every PNG the program
+// writes; the walk ends there, in one pass over the chunks before it.
+TEST(ViewPng, TheWalkEndsAtThePictureDataInOnePass) {
+    MandelbrotView view;
+    const std::string withoutView = asString(tinyPng(nullptr));
+    std::vector<unsigned char> withView = tinyPng(nullptr);
+    insertTextChunk(withView, kViewPngKeyword, generateViewText(view).c_str());
+    // Inserted right after the header (33 bytes with the signature).
+    const std::string viewChunk = asString(withView).substr(33, withView.size() - withoutView.size());
+    // The view's chunk just before IEND, after the picture data.
+    const std::string late = withoutView.substr(0, withoutView.size() - 12) + viewChunk +
+                             withoutView.substr(withoutView.size() - 12);
+    std::string text;
+    EXPECT_EQ(search(late, text), PngViewSearch::missing);
+
+    std::string crowded = withoutView.substr(0, 33);
+    for (int i = 0; i < 100000; ++i)
+        crowded += chunk("prVt", "");
+    crowded += chunk("prVt", std::string(100000, 'x')) + viewChunk + withoutView.substr(33);
+    CountingBuffer buffer(crowded);
+    std::istream in(&buffer);
+    PngHead head;
+    ASSERT_TRUE(readPngHead(in, head));
+    EXPECT_EQ(head.width, 3u);
+    EXPECT_EQ(head.height, 2u);
+    ASSERT_NE(head.find(kViewPngKeyword), nullptr);
+    EXPECT_TRUE(head.find(kViewPngKeyword)->intact);
+    EXPECT_LE(buffer.seeks, 1); // the one chunk larger than any text chunk
+}
+
 TEST(ViewPng, AnEmptyPictureGivesNoBytes) {
     MandelbrotView view;
     EXPECT_TRUE(encodePng(nullptr, 0, 0, &view).empty());
@@ -212,6 +271,27 @@ TEST_F(AnyViewFile, FilesWithoutViewAreReportedOnlyWhenAsked) {
     viewtest::writeBytes(viewPath, generateViewText(zoomed()).c_str());
     EXPECT_TRUE(loadViewFromAnyFile(view, orvel::STRING(viewPath.c_str()), MissingView::report));
 }
+
+#ifndef _WIN32
+// A pipe would block the open until a writer comes, /dev/zero never ends.
+TEST_F(AnyViewFile, PipesAndDevicesAreRefusedUnread) {
+    const std::string fifo = folder.file("pipe.Apfel");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &name : {fifo, std::string("/dev/zero")}) {
+        for (const MissingView missing : {MissingView::ignore, MissingView::report}) {
+            MandelbrotView view;
+            try {
+                loadViewFromAnyFile(view, orvel::STRING(name.c_str()), missing);
+                ADD_FAILURE() << name << ": no error";
+            } catch (const NoViewError &e) {
+                EXPECT_NE(std::string(e.what()).find(name + ": Caused by: it is not a regular file"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+}
+#endif
 
 TEST_F(AnyViewFile, AMissingFileIsAnOpenError) {
     MandelbrotView view;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "explorer/viewfile/file_write_error.h"
+#include "explorer/viewfile/text_file_writer.h"
 #include "explorer/viewfile/view_document.h"
 #include "explorer/viewfile/support/temp_folder.h"
 
@@ -186,6 +187,23 @@ TEST_F(SaveView, FailedWriteKeepsTheOldFile) {
     expectMessageFor(message, target);
     EXPECT_NE(message.find("too large"), std::string::npos) << message;
     EXPECT_EQ(viewtest::readBytes(target), kOldContent);
+    EXPECT_EQ(folder.entries(), Names{"view.Apfel"});
+}
+
+// A pipe (standing for any device) in place of the file is neither written
+// into nor replaced, by the save and by the export's binary writer alike.
+TEST_F(SaveView, PipeInPlaceOfTheFileStaysAndNoTemporaryRemains) {
+    ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+    const std::string message = failingSave(target);
+    expectMessageFor(message, target);
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    try {
+        writeBinaryFile(STRING(target.c_str()), "PNG", 3);
+        ADD_FAILURE() << "the binary writer wrote into a pipe";
+    } catch (const FileWriteError &e) {
+        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_fifo(target));
     EXPECT_EQ(folder.entries(), Names{"view.Apfel"});
 }
 
