@@ -6,10 +6,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "explorer/view/deep_parse.h"
 #include "explorer/colour/palette.h"
 #include "explorer/view/view.h"
 #include "explorer/viewfile/shown_text.h"
-#include "explorer/viewfile/view_bounds.h"
 #include "orvel/core/exceptions.h"
 #include "orvel/core/numbers.h"
 
@@ -129,7 +129,7 @@ double real(const std::string &text, const std::string &option) {
     const char *end = text.data() + text.size();
     const std::from_chars_result result = std::from_chars(text.data(), end, value);
     if (!text.empty() && result.ec == std::errc::result_out_of_range && result.ptr == end) {
-        if (const auto precise = readPreciseBound(text); precise && abs(*precise) < 1)
+        if (const auto precise = parseDeepReal(text); precise && abs(*precise) < 1)
             return static_cast<double>(*precise);
     }
     if (!text.empty() && result.ec == std::errc::result_out_of_range && result.ptr == end)
@@ -146,8 +146,8 @@ double real(const std::string &text, const std::string &option) {
 bool ordered(const Region &region, const std::array<std::string, 4> &text) {
     if (region.xMin < region.xMax && region.yMin < region.yMax)
         return true;
-    const auto xMin = readPreciseBound(text[0]), xMax = readPreciseBound(text[1]);
-    const auto yMin = readPreciseBound(text[2]), yMax = readPreciseBound(text[3]);
+    const auto xMin = parseDeepReal(text[0]), xMax = parseDeepReal(text[1]);
+    const auto yMin = parseDeepReal(text[2]), yMax = parseDeepReal(text[3]);
     return xMin && xMax && yMin && yMax && *xMin < *xMax && *yMin < *yMax;
 }
 

@@ -11,8 +11,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
-#include <string>
 
 #include "explorer/view/deep_region.h"
 #include "explorer/view/region.h"
@@ -25,14 +23,7 @@ std::array<orvel::STRING, 4> boundAttributeTexts(const MandelbrotView &view);
 // The attribute names of the bounds, in the order of boundAttributeTexts.
 extern const std::array<const char *, 4> kBoundAttributes;
 
-// The value of a bound in full precision. Takes every text that
-// orvel::getDoubleValue takes (blanks first, a sign, digits, a point, digits,
-// an exponent of any length after which nothing is looked at) and every
-// finite text of std::from_chars; nothing for other texts or for an exponent
-// that puts a non-zero value beyond any double.
-std::optional<DeepReal> readPreciseBound(const std::string &text);
-
-// readPreciseBound for the bound named attribute; a text it cannot read
+// parseDeepReal (deep_parse.h) for the bound named attribute; a text it cannot read
 // raises BadNumericFormatError naming the attribute.
 DeepReal preciseBound(const orvel::STRING &text, const char *attribute);
 

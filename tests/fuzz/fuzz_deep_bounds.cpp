@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "explorer/view/deep_parse.h"
 #include "explorer/view/deep_region.h"
 #include "explorer/view/view.h"
 #include "explorer/viewfile/view_bounds.h"
@@ -130,7 +131,7 @@ void checkReadersAgree(const std::string &text) {
     } catch (const orvel::LibraryException &) {
         return;
     }
-    const auto precise = readPreciseBound(text);
+    const auto precise = parseDeepReal(text);
     FUZZ_CHECK(precise);
     // The double reader sums digit by digit, so it is only close.
     const double value = static_cast<double>(*precise);

@@ -238,10 +238,14 @@ TEST(DeepText, ExactTextReadsBackToTheSameGridValue) {
     const auto back = parseDeepReal(exactBoundText(value, bits));
     ASSERT_TRUE(back);
     EXPECT_EQ(roundToGrid(*back, bits), value);
-    for (const char *bad : {"", "abc", "1.2.3", "--1", "1e", "nan", "inf", "0x10", "1e9999999"})
+    for (const char *bad : {"", "abc", "1.2.3", "--1", "nan", "inf", "0x10", "1e9999999", "1 "})
         EXPECT_FALSE(parseDeepReal(bad)) << bad;
     EXPECT_TRUE(parseDeepReal(" +.5"));
     EXPECT_TRUE(parseDeepReal("-1.25E-3"));
+    // As the view file's number reader: an empty exponent is 0, and what
+    // follows the exponent's digits is not looked at.
+    EXPECT_EQ(parseDeepReal("1e"), DeepReal(1));
+    EXPECT_EQ(parseDeepReal("-2.5e+0000001kg"), DeepReal(-25));
 }
 
 } // namespace

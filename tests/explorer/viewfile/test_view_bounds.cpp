@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "explorer/view/deep_parse.h"
 #include "explorer/view/deep_region.h"
 #include "explorer/view/deep_text.h"
 #include "explorer/viewfile/shown_text.h"
@@ -116,15 +117,15 @@ TEST(PreciseBound, ReadsWhatTheDoubleReaderReads) {
                              "00000000000000000000000000000001"}) {
         SCOPED_TRACE(text);
         const double nearest = orvel::getDoubleValue(text);
-        const auto precise = readPreciseBound(text);
+        const auto precise = parseDeepReal(text);
         ASSERT_TRUE(precise);
         EXPECT_NEAR(static_cast<double>(*precise), nearest, std::abs(nearest) * 1e-15);
     }
     // And from_chars' finite texts, which pictures use for exact doubles.
     for (const char *text : {"5e-324", "1e-0000000000000000000005", "-0.1"})
-        EXPECT_TRUE(readPreciseBound(text)) << text;
+        EXPECT_TRUE(parseDeepReal(text)) << text;
     for (const char *text : {"", "abc", "1.2.3", "--1", "nan", "inf", "0x10", "1 ", "1,5"})
-        EXPECT_FALSE(readPreciseBound(text)) << text;
+        EXPECT_FALSE(parseDeepReal(text)) << text;
 }
 
 // A picture's reader takes from_chars' spellings; "inf" and "nan" are no
