@@ -24,9 +24,9 @@ inline constexpr std::size_t kOverlayBoundLength = 48;
 // fractional digits as its axis needs to tell its edges apart, and at least
 // the 12 of the double regime. A text that would be longer than
 // kOverlayBoundLength is written in scientific notation with the significant
-// digits that tell the edges apart ("-5.0000e-401" for a region near 0);
+// digits that tell the edges apart ("-8.0000e-401" for a region near 0);
 // when even that is too long (1e-1000 wide away from 0), the middle of its
-// digits is left out: "-7.43643887037158704752191...69103459214e-1", the
+// digits is left out: "-7.43643887037158704752191506...000000050000e-01", the
 // head locating the region and the tail telling its edges apart.
 struct DeepBoundTexts {
     std::string xMin, xMax, yMin, yMax;
