@@ -9,6 +9,7 @@
 #include "explorer/view/deep_parse.h"
 #include "explorer/colour/palette.h"
 #include "explorer/view/view.h"
+#include "explorer/viewfile/shown_text.h"
 #include "orvel/core/exceptions.h"
 #include "orvel/core/numbers.h"
 
@@ -97,16 +98,25 @@ private:
     std::size_t next_ = 0;
 };
 
+// An argument as a message quotes it: cut and escaped, whatever it holds.
+std::string quoted(const std::string &text) {
+    return "\"" + shownText(text, HighBytes::escape) + "\"";
+}
+
 std::int64_t integerIn(const std::string &text, const std::string &option, std::int64_t low, std::int64_t high) {
+    const std::string range = "between " + std::to_string(low) + " and " + std::to_string(high);
     std::int32_t value = 0;
     try {
         value = orvel::parseInteger(text.c_str());
+    } catch (const orvel::IntegerOverflowError &) {
+        throw UsageError("option " + option + ": " + quoted(text) + " is out of range (" + range + ")");
+    } catch (const orvel::IntegerUnderflowError &) {
+        throw UsageError("option " + option + ": " + quoted(text) + " is out of range (" + range + ")");
     } catch (const orvel::LibraryException &) {
-        throw UsageError("option " + option + " needs an integer, not \"" + text + "\"");
+        throw UsageError("option " + option + " needs an integer, not " + quoted(text));
     }
     if (value < low || value > high)
-        throw UsageError("option " + option + " must be between " + std::to_string(low) + " and " +
-                         std::to_string(high) + ", not " + text);
+        throw UsageError("option " + option + " must be " + range + ", not " + shownText(text, HighBytes::escape));
     return value;
 }
 
@@ -122,10 +132,13 @@ double real(const std::string &text, const std::string &option) {
         if (const auto precise = parseDeepReal(text); precise && abs(*precise) < 1)
             return static_cast<double>(*precise);
     }
+    if (!text.empty() && result.ec == std::errc::result_out_of_range && result.ptr == end)
+        throw UsageError("option " + option + ": " + quoted(text) +
+                         " is out of range (a bound lies between -2 and 0.5, or -1.25 and 1.25)");
     if (text.empty() || result.ec != std::errc() || result.ptr != end)
-        throw UsageError("option " + option + " needs a number, not \"" + text + "\"");
+        throw UsageError("option " + option + " needs a number, not " + quoted(text));
     if (!std::isfinite(value))
-        throw UsageError("option " + option + " needs a finite number, not \"" + text + "\"");
+        throw UsageError("option " + option + " needs a finite number, not " + quoted(text));
     return value;
 }
 
@@ -141,7 +154,7 @@ bool ordered(const Region &region, const std::array<std::string, 4> &text) {
 void parseSize(const std::string &text, RenderRequest &request) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos || x == 0 || x + 1 == text.size())
-        throw UsageError("option --size needs WIDTHxHEIGHT, not \"" + text + "\"");
+        throw UsageError("option --size needs WIDTHxHEIGHT, not " + quoted(text));
     request.width = static_cast<int>(integerIn(text.substr(0, x), "--size", 1, 1 << 20));
     request.height = static_cast<int>(integerIn(text.substr(x + 1), "--size", 1, 1 << 20));
 }
@@ -214,7 +227,7 @@ RenderRequest parseRenderArguments(const std::vector<std::string> &args) {
             const std::string &name = in.value(arg);
             RowKernel kernel;
             if (!rowKernelFromName(name.c_str(), kernel))
-                throw UsageError("unknown kernel \"" + name + "\" (pointwise, scalar, sse2, avx2 or avx512)");
+                throw UsageError("unknown kernel " + quoted(name) + " (pointwise, scalar, sse2, avx2 or avx512)");
             request.kernel = kernel;
         } else if (arg == "--view") {
             Region region;
@@ -272,7 +285,7 @@ RenderRequest parseRenderArguments(const std::vector<std::string> &args) {
             if (request.stitchFolder.empty())
                 throw UsageError("option --stitch needs a folder");
         } else if (arg.size() > 1 && arg[0] == '-') {
-            throw UsageError("unknown option " + arg);
+            throw UsageError("unknown option " + shownText(arg, HighBytes::escape));
         } else if (request.viewFile.empty()) {
             request.viewFile = arg;
         } else {

@@ -8,7 +8,7 @@
 
 // Bits of the mantissa of a stored region bound. A region whose bounds need a
 // finer grid than kDeepGridBitsMax (see deep_region.h) cannot be held and is
-// refused, which puts the deepest view near 2^-16250, about 1e-4890.
+// refused, which puts the deepest view at 2^-16193, about 2.6e-4875.
 inline constexpr unsigned kDeepBits = 16384;
 
 template <unsigned Bits>

@@ -2,49 +2,72 @@
 // view file, a picture or the command line becomes a DeepReal.
 #include "explorer/view/deep_parse.h"
 
-#include <cctype>
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// No double reader takes a non-zero value whose decimal exponent is beyond
+// this; the bound keeps the arithmetic below far from overflow.
+constexpr std::int64_t kExponentLimit = 100000;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The blanks the view file's number reader skips: tab, line feed, vertical
+// tab, form feed, carriage return, space and the no-break space of
+// Windows-1252.
+bool isBlank(char c) {
+    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ' || c == '\xA0';
+}
+
+} // namespace
 
 std::optional<DeepReal> parseDeepReal(const std::string &text) {
-    // Boost reads a wider syntax (inf, nan, hex...) than a view file holds:
-    // only sign, digits, one point and an exponent get through.
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    std::string number = text.substr(i);
-    if (number.empty())
+    if (text.empty())
         return std::nullopt;
-    bool digits = false, point = false;
-    std::size_t k = 0;
-    if (number[k] == '+' || number[k] == '-')
-        ++k;
-    for (; k < number.size(); ++k) {
-        const char ch = number[k];
-        if (std::isdigit(static_cast<unsigned char>(ch))) {
-            digits = true;
-        } else if (ch == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    std::size_t p = 0;
+    while (p < text.size() && isBlank(text[p]))
+        ++p;
+    bool negative = false;
+    if (p < text.size() && (text[p] == '+' || text[p] == '-'))
+        negative = text[p++] == '-';
+    std::string digits;
+    std::int64_t pointShift = 0; // digits after the point
+    for (; p < text.size() && isDigit(text[p]); ++p)
+        digits += text[p];
+    if (p < text.size() && text[p] == '.') {
+        for (++p; p < text.size() && isDigit(text[p]); ++p, ++pointShift)
+            digits += text[p];
     }
-    if (!digits)
+    std::int64_t exponent = 0;
+    if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+        ++p;
+        bool negativeExponent = false;
+        if (p < text.size() && (text[p] == '+' || text[p] == '-'))
+            negativeExponent = text[p++] == '-';
+        // What follows the exponent's digits is not looked at, as the view
+        // file's reader does not look at it.
+        for (; p < text.size() && isDigit(text[p]); ++p)
+            exponent = std::min<std::int64_t>(exponent * 10 + (text[p] - '0'), 4 * kExponentLimit);
+        if (negativeExponent)
+            exponent = -exponent;
+    } else if (p < text.size()) {
         return std::nullopt;
-    if (k < number.size()) {
-        if (number[k] != 'e' && number[k] != 'E')
-            return std::nullopt;
-        std::size_t e = k + 1;
-        if (e < number.size() && (number[e] == '+' || number[e] == '-'))
-            ++e;
-        if (e == number.size() || number.size() - e > 6)
-            return std::nullopt;
-        for (; e < number.size(); ++e)
-            if (!std::isdigit(static_cast<unsigned char>(number[e])))
-                return std::nullopt;
     }
-    if (number[0] == '+')
-        number.erase(0, 1);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return DeepReal(0);
+    const std::size_t last = digits.find_last_not_of('0');
+    const std::string significant = digits.substr(first, last - first + 1);
+    // value = 0.significant x 10^scale
+    const std::int64_t scale = exponent - pointShift + static_cast<std::int64_t>(digits.size() - first);
+    if (scale > kExponentLimit || scale < -kExponentLimit)
+        return std::nullopt;
     try {
-        return DeepReal(number);
+        DeepReal value((negative ? "-0." : "0.") + significant + "e" + std::to_string(scale));
+        return value;
     } catch (const std::exception &) {
         return std::nullopt;
     }

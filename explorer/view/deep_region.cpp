@@ -62,14 +62,37 @@ PreciseRegion currentRegion(const MandelbrotView &view) {
     return PreciseRegion(view.region());
 }
 
-bool setPreciseRegion(MandelbrotView &view, const PreciseRegion &candidate) {
-    if (!(candidate.xMin < candidate.xMax && candidate.yMin < candidate.yMax))
-        return false;
+DeepReal smallestDeepSide() {
+    // gridBits rounds 64 - exponent up to a multiple of 64, which stays within
+    // kDeepGridBitsMax (itself such a multiple) exactly while the side's
+    // binary exponent is at least 64 - kDeepGridBitsMax.
+    return ldexp(DeepReal(1), 64 - kDeepGridBitsMax - 1);
+}
+
+namespace {
+
+PreciseRegion clampedToHome(const PreciseRegion &candidate) {
     PreciseRegion clamped;
     clamped.xMin = std::max<DeepReal>(candidate.xMin, homeRegion.xMin);
     clamped.xMax = std::min<DeepReal>(candidate.xMax, homeRegion.xMax);
     clamped.yMin = std::max<DeepReal>(candidate.yMin, homeRegion.yMin);
     clamped.yMax = std::min<DeepReal>(candidate.yMax, homeRegion.yMax);
+    return clamped;
+}
+
+} // namespace
+
+bool isTooDeep(const PreciseRegion &candidate) {
+    if (!(candidate.xMin < candidate.xMax && candidate.yMin < candidate.yMax))
+        return false;
+    const PreciseRegion clamped = clampedToHome(candidate);
+    return isDeepRegion(clamped) && gridBits(clamped) > kDeepGridBitsMax;
+}
+
+bool setPreciseRegion(MandelbrotView &view, const PreciseRegion &candidate) {
+    if (!(candidate.xMin < candidate.xMax && candidate.yMin < candidate.yMax))
+        return false;
+    const PreciseRegion clamped = clampedToHome(candidate);
     if (!isDeepRegion(clamped)) {
         // The double regime's own order test and clamp, on the candidate's
         // nearest doubles (rounding and clamping commute): a candidate beside

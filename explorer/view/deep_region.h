@@ -43,6 +43,15 @@ int gridBits(const PreciseRegion &region);
 // The finest grid a region may use; deeper candidates are refused.
 inline constexpr int kDeepGridBitsMax = static_cast<int>(kDeepBits) - 128;
 
+// The smallest side of a region whose grid is no finer than kDeepGridBitsMax:
+// 2^-16193, about 2.6e-4875. Any region at least this wide (on its smaller
+// side) is held, a narrower one is refused.
+DeepReal smallestDeepSide();
+
+// Whether setPreciseRegion refuses candidate only for its depth: ordered, deep
+// once clamped to homeRegion, and narrower than smallestDeepSide().
+bool isTooDeep(const PreciseRegion &candidate);
+
 // value rounded to the nearest multiple of 2^-bits.
 DeepReal roundToGrid(const DeepReal &value, int bits);
 

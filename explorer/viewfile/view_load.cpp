@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "explorer/colour/palette.h"
+#include "explorer/viewfile/attribute_error.h"
 #include "explorer/viewfile/view_bounds.h"
 #include "explorer/viewfile/view_file_format.h"
 #include "orvel/core/numbers.h"
@@ -49,22 +50,39 @@ bool applyViewDocument(MandelbrotView &view, const orvel::xml::Document &documen
     // bytes only, so a text they cannot read goes into their error (and from
     // there into a message box) as it is, and text from a UTF-8 file would
     // show two characters for each letter beyond ASCII.
-    auto attribute = [area](const char *name) {
+    auto text = [area](const char *name) {
         return area->getAttribute(STRING(name)).convertToCharset(orvel::csANSI);
     };
+    auto present = [area](const char *name) {
+        for (std::size_t i = 0; i < area->getNumAttributes(); ++i)
+            if (area->getAttributeName(i).compareI(STRING(name)) == 0)
+                return true;
+        return false;
+    };
+    // Each value read with its reader; an error names the attribute.
+    auto read = [&](const char *name, auto reader) {
+        const STRING value = text(name);
+        return readAttributeValue(name, present(name), [&] { return reader(value); });
+    };
 
-    double xMin = readBound(attribute(kAttributeXMin));
-    double xMax = readBound(attribute(kAttributeXMax));
-    double yMin = readBound(attribute(kAttributeYMin));
-    double yMax = readBound(attribute(kAttributeYMax));
-    view.setMaxIterations(orvel::getIntegerValue(attribute(kAttributeMaxIterations)));
-    view.paletteIndex = orvel::getUnsignedValue(attribute(kAttributePaletteIndex)) % kPaletteCount;
-    view.colorMode = orvel::getIntegerValue(attribute(kAttributeColorMode));
-    view.doGray = orvel::getBoolValue(attribute(kAttributeDoGray));
-    view.centerColor = orvel::getUnsignedValue(attribute(kAttributeCenterColor)) % kCenterColorCount;
-    return applyBoundAttributes(view, Region{xMin, xMax, yMin, yMax},
-                                {attribute(kAttributeXMin), attribute(kAttributeXMax), attribute(kAttributeYMin),
-                                 attribute(kAttributeYMax)});
+    // Each bound is read twice, as a double (the double regime's value and
+    // errors, as always) and in full precision, before anything is applied.
+    Region doubles;
+    PreciseRegion precise;
+    double *nearest[4] = {&doubles.xMin, &doubles.xMax, &doubles.yMin, &doubles.yMax};
+    DeepReal *exact[4] = {&precise.xMin, &precise.xMax, &precise.yMin, &precise.yMax};
+    for (int i = 0; i < 4; ++i) {
+        *nearest[i] = read(kBoundAttributes[i], readBound);
+        *exact[i] = preciseBound(text(kBoundAttributes[i]), kBoundAttributes[i]);
+    }
+    view.setMaxIterations(read(kAttributeMaxIterations, [](const STRING &t) { return orvel::getIntegerValue(t); }));
+    view.paletteIndex =
+        read(kAttributePaletteIndex, [](const STRING &t) { return orvel::getUnsignedValue(t); }) % kPaletteCount;
+    view.colorMode = read(kAttributeColorMode, [](const STRING &t) { return orvel::getIntegerValue(t); });
+    view.doGray = read(kAttributeDoGray, [](const STRING &t) { return orvel::getBoolValue(t); });
+    view.centerColor =
+        read(kAttributeCenterColor, [](const STRING &t) { return orvel::getUnsignedValue(t); }) % kCenterColorCount;
+    return applyBounds(view, doubles, precise);
 }
 
 bool loadViewFile(MandelbrotView &view, const STRING &fileName) {

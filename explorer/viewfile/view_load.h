@@ -10,8 +10,12 @@
 //     read, the bounds are held back and applied last with setRegion;
 //   - a missing attribute counts as empty text and, like any unreadable
 //     number, raises the reader's BadNumericFormatError (the cause is
-//     "(empty)" then). Loading stops there: the values read before stay
-//     applied and the region is not changed.
+//     "(empty)" then), which names the attribute and shows the text cut and
+//     escaped (attribute_error.h). Loading stops there: the values read
+//     before stay applied and the region is not changed. The four bounds are
+//     read, as doubles and in full precision, before any value is applied
+//     (view_bounds.h);
+//   - a region too deep for the program raises ViewTooDeepError.
 //
 // Values that would harm the program are made safe on the way in: the
 // iteration limit goes through MandelbrotView::setMaxIterations (0 up to

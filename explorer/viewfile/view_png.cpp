@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -76,14 +77,15 @@ STRING exactNumber(double value) {
     return STRING(std::string(text, result.ptr).c_str());
 }
 
-// Reads a bound exactly when it is a plain number; anything else goes to the
-// view file's reader, which raises its usual errors.
+// Reads a bound exactly when it is a plain finite number; anything else
+// ("inf", "nan", a bound beyond the doubles) goes to the view file's reader,
+// which raises its usual errors.
 double readExactBound(const STRING &text) {
     const char *first = text.c_str();
     const char *last = first + std::strlen(first);
     double value = 0;
     const auto result = std::from_chars(first, last, value);
-    if (result.ec == std::errc() && result.ptr == last && first != last)
+    if (result.ec == std::errc() && result.ptr == last && first != last && std::isfinite(value))
         return value;
     return orvel::getDoubleValue(text);
 }

@@ -15,26 +15,16 @@
 #include "explorer/picture/color_context.h"
 #include "explorer/kernel/escape_time.h"
 #include "explorer/colour/palette.h"
+#include "explorer/view/deep_region.h"
 #include "explorer/view/region.h"
 #include "explorer/view/view.h"
+#include "explorer/viewfile/view_document.h"
 #include "explorer/viewfile/view_load.h"
 #include "orvel/core/exceptions.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/view_check.h"
 
 namespace {
-
-// Whatever a file holds, the view stays finite, ordered and inside the home
-// region: a region that clamps to nothing is refused, not stored inverted.
-void checkView(const MandelbrotView &view) {
-    FUZZ_CHECK(std::isfinite(view.xMin) && std::isfinite(view.xMax));
-    FUZZ_CHECK(std::isfinite(view.yMin) && std::isfinite(view.yMax));
-    FUZZ_CHECK(view.xMin < view.xMax && view.yMin < view.yMax);
-    FUZZ_CHECK(view.xMin >= homeRegion.xMin && view.xMax <= homeRegion.xMax);
-    FUZZ_CHECK(view.yMin >= homeRegion.yMin && view.yMax <= homeRegion.yMax);
-    FUZZ_CHECK(view.maxIterations >= 0 && view.maxIterations <= kMaxIterationsCap);
-    FUZZ_CHECK(view.paletteIndex < kPaletteCount);
-    FUZZ_CHECK(view.centerColor < kCenterColorCount);
-}
 
 // A 4 x 4 picture. The counts use a small limit so that a file asking for
 // millions of iterations costs no time here; the colouring sees the real one.
@@ -65,7 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // Unreadable numbers and malformed references stop the load; what
         // was applied before must still be safe to draw.
     }
-    checkView(view);
+    fuzz::checkView(view);
+    // A deep view saved again reads back as the very same region.
+    if (view.preciseRegion) {
+        std::istringstream saved(generateViewText(view).c_str());
+        MandelbrotView again;
+        FUZZ_CHECK(loadViewStream(again, saved));
+        FUZZ_CHECK(fuzz::sameRegion(again, view));
+    }
     colourPicture(view);
     return 0;
 }

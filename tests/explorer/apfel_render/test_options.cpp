@@ -114,6 +114,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{{"-o", "a.png", "--limit", "-1"}, "between 0 and"},
                     Refusal{{"-o", "a.png", "--palette", "13"}, "between 0 and 12"},
                     Refusal{{"-o", "a.png", "--center", "15"}, "between 0 and 14"},
-                    Refusal{{"-o", "a.png", "--mode", "1.5"}, "needs an integer"}));
+                    Refusal{{"-o", "a.png", "--mode", "1.5"}, "needs an integer"},
+                    // Huge numbers are out of range, not "no number".
+                    Refusal{{"-o", "a.png", "--view", "-1", "1e999", "0", "1"}, "\"1e999\" is out of range"},
+                    Refusal{{"-o", "a.png", "--view", "-1e99999999", "0", "0", "1"}, "is out of range"},
+                    Refusal{{"-o", "a.png", "--limit", "99999999999"}, "\"99999999999\" is out of range (between 0"},
+                    Refusal{{"-o", "a.png", "--mode", "-99999999999"}, "is out of range"},
+                    // Hostile text is cut and its non-printing bytes escaped.
+                    Refusal{{"-o", "a.png", "--view", "-1", std::string(5000, '9') + "x", "0", "1"},
+                            "needs a number, not \"999999999999999999999999999999999999999999999999... "
+                            "(5001 characters)\""},
+                    Refusal{{"-o", "a.png", "--threads", std::string("1\x1B[2J\n\xFF", 7)},
+                            "not \"1\\x1B[2J\\x0A\\xFF\""},
+                    Refusal{{"-o", "a.png", "--kernel", std::string(3000, 'k')}, "(3000 characters)"},
+                    Refusal{{"-o", "a.png", std::string("--\x07") + std::string(100, 'z')},
+                            "unknown option --\\x07zzz"}));
 
 } // namespace

@@ -200,6 +200,37 @@ TEST(DeepText, OverlayDigitsTellTheEdgesApart) {
     EXPECT_EQ(home.xMin, "-2.000000000000");
 }
 
+// Far below 1e-40 the digits that tell the edges apart would run off the
+// picture: the texts stay short, keep the edges apart, and where scientific
+// notation suffices (near 0) they still read back as the bound.
+TEST(DeepText, OverlayBoundsFitAtAnyDepth) {
+    const struct {
+        const char *what;
+        PreciseRegion region;
+        bool readable; // not cut in the middle
+    } cases[] = {
+        {"1e-400 near 0", squareAround(DeepReal("-3e-401"), DeepReal("2e-401"), DeepReal("1e-400")), true},
+        {"1e-4000 near 0", squareAround(DeepReal("1e-4001"), DeepReal(0), DeepReal("1e-4000")), true},
+        {"1e-1000 at the seahorse", squareAround(seahorseX(), seahorseY(), DeepReal("1e-1000")), false},
+        {"1e-60 on a wide axis", squareAround(DeepReal("-1.5"), DeepReal("1e-300"), DeepReal("1e-60")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const DeepBoundTexts texts = overlayBoundTexts(c.region);
+        for (const std::string *text : {&texts.xMin, &texts.xMax, &texts.yMin, &texts.yMax})
+            EXPECT_LE(text->size(), kOverlayBoundLength) << *text;
+        EXPECT_NE(texts.xMin, texts.xMax);
+        EXPECT_NE(texts.yMin, texts.yMax);
+        if (!c.readable) {
+            EXPECT_NE(texts.xMin.find("..."), std::string::npos) << texts.xMin;
+            continue;
+        }
+        const DeepReal span = c.region.xMax - c.region.xMin;
+        EXPECT_LT(abs(DeepReal(texts.xMin) - c.region.xMin), span / 100) << texts.xMin;
+        EXPECT_LT(abs(DeepReal(texts.yMax) - c.region.yMax), span / 100) << texts.yMax;
+    }
+}
+
 TEST(DeepText, ExactTextReadsBackToTheSameGridValue) {
     const PreciseRegion region = squareAround(seahorseX(), seahorseY(), DeepReal("1e-300"));
     const int bits = gridBits(region);
@@ -207,10 +238,14 @@ TEST(DeepText, ExactTextReadsBackToTheSameGridValue) {
     const auto back = parseDeepReal(exactBoundText(value, bits));
     ASSERT_TRUE(back);
     EXPECT_EQ(roundToGrid(*back, bits), value);
-    for (const char *bad : {"", "abc", "1.2.3", "--1", "1e", "nan", "inf", "0x10", "1e9999999"})
+    for (const char *bad : {"", "abc", "1.2.3", "--1", "nan", "inf", "0x10", "1e9999999", "1 "})
         EXPECT_FALSE(parseDeepReal(bad)) << bad;
     EXPECT_TRUE(parseDeepReal(" +.5"));
     EXPECT_TRUE(parseDeepReal("-1.25E-3"));
+    // As the view file's number reader: an empty exponent is 0, and what
+    // follows the exponent's digits is not looked at.
+    EXPECT_EQ(parseDeepReal("1e"), DeepReal(1));
+    EXPECT_EQ(parseDeepReal("-2.5e+0000001kg"), DeepReal(-25));
 }
 
 } // namespace

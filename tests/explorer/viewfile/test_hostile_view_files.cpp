@@ -161,7 +161,8 @@ TEST_P(RejectedValue, RaisesAndKeepsTheRegion) {
         load(viewFile(areaWith(c.attribute, c.value)));
         FAIL() << "no exception";
     } catch (const orvel::BadNumericFormatError &e) {
-        EXPECT_STREQ(e.what(), c.message);
+        // The reader's message, then the attribute it came from.
+        EXPECT_EQ(std::string(e.what()), std::string(c.message) + ": in the attribute \"" + c.attribute + "\"");
     }
     EXPECT_EQ(view.region().xMin, before.xMin);
     EXPECT_EQ(view.region().xMax, before.xMax);
@@ -199,7 +200,7 @@ TEST_F(HostileViewFile, AreaWithoutAttributesRaisesForTheFirstBound) {
         load(viewFile("<area />"));
         FAIL() << "no exception";
     } catch (const orvel::BadNumericFormatError &e) {
-        EXPECT_STREQ(e.what(), "Bad Numeric Format: (empty)");
+        EXPECT_STREQ(e.what(), "Bad Numeric Format: (empty): the attribute \"xMin\" is missing");
     }
     EXPECT_EQ(view.maxIterations, kInitialMaxIterations);
 }

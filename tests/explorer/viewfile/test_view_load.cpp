@@ -232,35 +232,35 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StopCase{"missing centerColor",
                  std::string(kBounds) + R"(maxInterations="500" paletteIndex="3" colorMode="2" doGray="false")",
-                 "Bad Numeric Format: (empty)", 4},
+                 "Bad Numeric Format: (empty): the attribute \"centerColor\" is missing", 4},
         StopCase{"missing xMin", R"(xMax="-0.5" yMin="0" yMax="0.25" )" + std::string(kTail),
-                 "Bad Numeric Format: (empty)", 0},
+                 "Bad Numeric Format: (empty): the attribute \"xMin\" is missing", 0},
         // The correct spelling is not the one files use: the limit is missing.
         StopCase{"maxIterations spelled right",
                  std::string(kBounds) +
                      R"(maxIterations="500" paletteIndex="3" colorMode="2" doGray="false" centerColor="5")",
-                 "Bad Numeric Format: (empty)", 0},
+                 "Bad Numeric Format: (empty): the attribute \"maxInterations\" is missing", 0},
         StopCase{"empty value", std::string(kBounds) + R"(maxInterations="500" paletteIndex="" colorMode="2" doGray="false" centerColor="5")",
-                 "Bad Numeric Format: (empty)", 1},
+                 "Bad Numeric Format: (empty): in the attribute \"paletteIndex\"", 1},
         StopCase{"letters in a bound", R"(xMin="-0.75" xMax="-0.5x" yMin="0" yMax="0.25" )" + std::string(kTail),
-                 "Bad Numeric Format: -0.5x", 0},
+                 "Bad Numeric Format: -0.5x: in the attribute \"xMax\"", 0},
         StopCase{"blank after a number", std::string(kBounds) + R"(maxInterations="500 " paletteIndex="3" colorMode="2" doGray="false" centerColor="5")",
-                 "Bad Numeric Format: 500", 0},
+                 "Bad Numeric Format: 500: in the attribute \"maxInterations\"", 0},
         StopCase{"limit beyond 32 bits",
                  std::string(kBounds) + R"(maxInterations="2147483648" paletteIndex="3" colorMode="2" doGray="false" centerColor="5")",
-                 "Integer Overflow: 2147483648", 0},
+                 "Integer Overflow: 2147483648: in the attribute \"maxInterations\"", 0},
         StopCase{"negative palette",
                  std::string(kBounds) + R"(maxInterations="500" paletteIndex="-1" colorMode="2" doGray="false" centerColor="5")",
-                 "Bad Numeric Format: -1", 1},
+                 "Bad Numeric Format: -1: in the attribute \"paletteIndex\"", 1},
         StopCase{"grey flag not a truth value",
                  std::string(kBounds) + R"(maxInterations="500" paletteIndex="3" colorMode="2" doGray="yes" centerColor="5")",
-                 "Bad Numeric Format: yes", 3},
+                 "Bad Numeric Format: yes: in the attribute \"doGray\"", 3},
         StopCase{"centre colour beyond 64 bits",
                  std::string(kBounds) + R"(maxInterations="500" paletteIndex="3" colorMode="2" doGray="false" centerColor="18446744073709551616")",
-                 "Integer Overflow: 18446744073709551616", 4},
+                 "Integer Overflow: 18446744073709551616: in the attribute \"centerColor\"", 4},
         StopCase{"bound overflows a double",
                  R"(xMin="-9e308" xMax="-0.5" yMin="0" yMax="0.25" )" + std::string(kTail),
-                 "Float Underflow: -9e308", 0}),
+                 "Float Underflow: -9e308: in the attribute \"xMin\"", 0}),
     [](const testing::TestParamInfo<StopCase> &info) {
         std::string name;
         for (const char *p = info.param.what; *p; ++p)
@@ -287,7 +287,7 @@ TEST_F(LoadView, UnreadableTextIsReportedInWindows1252) {
             load(text);
             FAIL() << "no exception";
         } catch (const orvel::BadNumericFormatError &e) {
-            EXPECT_STREQ(e.what(), "Bad Numeric Format: 12\xE4");
+            EXPECT_STREQ(e.what(), "Bad Numeric Format: 12\xE4: in the attribute \"maxInterations\"");
         }
     }
 }

@@ -118,6 +118,17 @@ TEST_F(DeepWindowTest, OverlayShowsEnoughDigits)
     EXPECT_STREQ(texts.yMax.c_str(), "0.1318259042053119704931320563852000");
 }
 
+// Near 0 at 1e-400 the fixed-point digits would run far off the window.
+TEST_F(DeepWindowTest, OverlayBoundsFitAtDepth)
+{
+    ASSERT_TRUE(setPreciseRegion(*window, squareAround(DeepReal("-3e-401"), DeepReal("2e-401"), DeepReal("1e-400"))));
+    const OverlayTexts texts = makeOverlayTexts(*window, 0);
+    EXPECT_STREQ(texts.xMin.c_str(), "-8.0000e-401");
+    EXPECT_STREQ(texts.xMax.c_str(), "2.0000e-401");
+    EXPECT_STREQ(texts.yMin.c_str(), "-3.0000e-401");
+    EXPECT_STREQ(texts.yMax.c_str(), "7.0000e-401");
+}
+
 TEST_F(DeepWindowTest, ReferenceOrbitBeyondMemoryShowsTheMemoryBox)
 {
     PreciseRegion start;

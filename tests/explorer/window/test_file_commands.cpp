@@ -258,7 +258,7 @@ TEST_F(FileCommandTest, OpenErrorBoxShowsTheFileTextInWindows1252)
     }
     ASSERT_TRUE(open(path));
     ASSERT_EQ(recordedBoxes().size(), 1u);
-    EXPECT_EQ(recordedBoxes()[0], "Error: Bad Numeric Format: 12\xE4");
+    EXPECT_EQ(recordedBoxes()[0], "Error: Bad Numeric Format: 12\xE4: in the attribute \"maxInterations\"");
     recordedBoxes().clear();
 }
 
