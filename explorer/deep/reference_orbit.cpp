@@ -6,8 +6,12 @@
 
 namespace {
 
+// Iterations between two looks at the monitor: well under a millisecond even
+// at the highest precision, and nothing next to an iteration at the lowest.
+constexpr int kMonitorInterval = 1024;
+
 template <unsigned Bits>
-ReferenceOrbit orbitAt(const DeepReal &cxIn, const DeepReal &cyIn, int limit) {
+ReferenceOrbit orbitAt(const DeepReal &cxIn, const DeepReal &cyIn, int limit, OrbitMonitor *monitor) {
     using Real = BinaryFloat<Bits>;
     const Real cx(cxIn);
     const Real cy(cyIn);
@@ -34,7 +38,16 @@ ReferenceOrbit orbitAt(const DeepReal &cxIn, const DeepReal &cyIn, int limit) {
         x = xx - yy + cx;
         orbit.z.emplace_back(static_cast<double>(x), static_cast<double>(y));
         ++n;
+        if (monitor && n % kMonitorInterval == 0) {
+            monitor->done.store(n, std::memory_order_relaxed);
+            if (monitor->stop && monitor->stop->load(std::memory_order_relaxed)) {
+                orbit.stopped = true;
+                break;
+            }
+        }
     }
+    if (monitor)
+        monitor->done.store(n, std::memory_order_relaxed);
     orbit.last = n;
     return orbit;
 }
@@ -81,8 +94,9 @@ int precisionTier(int bits) {
     return tier;
 }
 
-ReferenceOrbit computeReferenceOrbit(const DeepReal &cx, const DeepReal &cy, int limit, int bits) {
-    return atTier(bits, [&]<unsigned B>() { return orbitAt<B>(cx, cy, limit); });
+ReferenceOrbit computeReferenceOrbit(const DeepReal &cx, const DeepReal &cy, int limit, int bits,
+                                     OrbitMonitor *monitor) {
+    return atTier(bits, [&]<unsigned B>() { return orbitAt<B>(cx, cy, limit, monitor); });
 }
 
 int preciseEscapeTime(const DeepReal &cx, const DeepReal &cy, int limit, int bits) {

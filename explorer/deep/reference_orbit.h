@@ -4,6 +4,7 @@
 // Boost precisions that holds the requested number of bits.
 #pragma once
 
+#include <atomic>
 #include <complex>
 #include <vector>
 
@@ -11,6 +12,14 @@
 
 // The precisions iterated with, in bits: 128, 256, ..., 16384.
 int precisionTier(int bits);
+
+// Lets another thread follow the iteration of a long orbit and stop it.
+struct OrbitMonitor {
+    // Looked at every few thousand iterations; when set, the orbit ends early.
+    const std::atomic<bool> *stop = nullptr;
+    // Iterations done so far, updated as often as stop is looked at.
+    std::atomic<int> done{0};
+};
 
 struct ReferenceOrbit {
     // z[n] for n = 0..last, rounded to doubles (z[0] = 0).
@@ -20,12 +29,16 @@ struct ReferenceOrbit {
     // The reference point as iterated (the given one rounded to the tier).
     DeepReal cx;
     DeepReal cy;
+    // The monitor's stop ended the iteration before its end: the orbit is of
+    // no use.
+    bool stopped = false;
 };
 
 // The orbit of cx + i*cy up to limit iterations, iterated with `bits` bits.
 // The storage for limit + 1 values is taken up front; std::bad_alloc if it
 // cannot be had.
-ReferenceOrbit computeReferenceOrbit(const DeepReal &cx, const DeepReal &cy, int limit, int bits);
+ReferenceOrbit computeReferenceOrbit(const DeepReal &cx, const DeepReal &cy, int limit, int bits,
+                                     OrbitMonitor *monitor = nullptr);
 
 // escapeTime's rules (|z|^2 <= 4 goes on, the count at which it stopped) for
 // cx + i*cy, iterated with `bits` bits.
