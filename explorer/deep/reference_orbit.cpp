@@ -40,6 +40,8 @@ ReferenceOrbit orbitAt(const DeepReal &cxIn, const DeepReal &cyIn, int limit, Or
         ++n;
         if (monitor && n % kMonitorInterval == 0) {
             monitor->done.store(n, std::memory_order_relaxed);
+            if (monitor->onProgress)
+                monitor->onProgress();
             if (monitor->stop && monitor->stop->load(std::memory_order_relaxed)) {
                 orbit.stopped = true;
                 break;

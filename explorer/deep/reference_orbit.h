@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <complex>
+#include <functional>
 #include <vector>
 
 #include "explorer/view/deep_number.h"
@@ -19,6 +20,8 @@ struct OrbitMonitor {
     const std::atomic<bool> *stop = nullptr;
     // Iterations done so far, updated as often as stop is looked at.
     std::atomic<int> done{0};
+    // Called (on the iterating thread) after each update of done.
+    std::function<void()> onProgress;
 };
 
 struct ReferenceOrbit {

@@ -77,6 +77,7 @@ void ProgressivePicture::run(const std::atomic<bool> &stopFlag, unsigned threads
 {
     stop = &stopFlag;
     orbitMonitor.stop = &stopFlag;
+    orbitMonitor.onProgress = [this] { tell(false); };
     const std::size_t pixels = static_cast<std::size_t>(pictureWidth) * static_cast<std::size_t>(pictureHeight);
     setPhase(Phase::orbit);
     try {

@@ -52,8 +52,10 @@ void MandelbrotWindow::exportPictureCommand()
     dialog.setUp(this, applicationString(kExportTitleId), applicationString(kExportFilterId));
     // A name typed without an extension gets ".png".
     dialog.ofn.lpstrDefExt = "png";
-    if (dialog.run())
+    if (dialog.run()) {
         exportPicture(dialog.getFileName());
+        noteIncompletePicture("exported");
+    }
 }
 
 void MandelbrotWindow::exportPicture(const orvel::STRING &fileName)
@@ -76,6 +78,7 @@ void MandelbrotWindow::copyPictureCommand()
     GdiFlush();
     copyToClipboard(handle, packedDib(picture.pixels, picture.size.width, picture.size.height),
                     withCrLf(exactViewText(*this)));
+    noteIncompletePicture("copied");
 }
 
 void MandelbrotWindow::goBack()
