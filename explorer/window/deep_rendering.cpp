@@ -172,9 +172,14 @@ void MandelbrotWindow::noteIncompletePicture(const char *what)
 OverlayTexts MandelbrotWindow::overlayTexts() const
 {
     OverlayTexts texts = makeOverlayTexts(*this, lastRenderMs);
-    if (!timeLine.empty())
+    if (!timeLine.isEmpty())
         texts.lines[0] = timeLine + timeNote;
     return texts;
+}
+
+orvel::STRING MandelbrotWindow::overlayTimeLine() const
+{
+    return overlayTexts().lines[0];
 }
 
 void MandelbrotWindow::redrawOverlay()

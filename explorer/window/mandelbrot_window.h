@@ -22,8 +22,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "explorer/kernel/count_function.h"
+#include "explorer/picture/progressive_picture.h"
 #include "explorer/view/view.h"
 #include "explorer/view/view_history.h"
 #include "explorer/window/background_work.h"
@@ -42,7 +44,6 @@ inline constexpr std::uint64_t kMaxPicturePixels = 0x7FFFFFFF / 4;
 // The delay after the last size change before the picture follows the size.
 inline constexpr unsigned kResizeDelayMs = 500;
 
-class ProgressivePicture;
 struct OverlayTexts;
 
 class MandelbrotWindow : public fenlo::OverlappedWindow, public MandelbrotView {
@@ -133,6 +134,15 @@ public:
     // --- deep pictures in the background (deep_rendering.cpp) -----------------
     // Whether a deep picture is being computed.
     bool isComputingDeepPicture() const { return deepProgress != nullptr; }
+    // How far it is; nothing when none is computed.
+    std::optional<ProgressivePicture::Progress> deepPictureProgress() const
+    {
+        if (!deepProgress)
+            return std::nullopt;
+        return deepProgress->progress();
+    }
+    // The overlay's time line as shown now.
+    orvel::STRING overlayTimeLine() const;
     // Waits until the deep picture being computed is finished and shows it,
     // as a rendering in the double regime would have; throws what made it
     // fail. For callers that need the whole picture at once.
