@@ -112,7 +112,7 @@ TEST_F(DeepProgressiveTest, NewViewInAnyPassStartsTheNextPictureAtOnce)
     for (const double share : {-1.0, 0.005, 0.04, 0.15, 0.6}) {
         SCOPED_TRACE(testing::Message() << "stopped at " << share);
         startSlowPicture(share);
-        keyUpWith(VK_ADD, true, true); // +1: a new picture of nearly the same view
+        keyUpWith(VK_ADD, false, true); // +1: a new picture of nearly the same view
         ASSERT_TRUE(window->isComputingDeepPicture());
         EXPECT_EQ(window->maxIterations, kSlowLimit + 1);
         expectFinishedOneGoPicture();
