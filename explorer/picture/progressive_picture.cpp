@@ -11,9 +11,9 @@
 #include "explorer/picture/progressive_passes.h"
 #include "orvel/threads/clock.h"
 
-void orvel::ProcessorType<PassRow>::process(const PassRow &item)
+void orvel::ProcessorType<PassShare>::process(const PassShare &item)
 {
-    picture->countPassRow(item);
+    picture->countPass(item.pass);
 }
 
 ProgressivePicture::ProgressivePicture(const PreciseRegion &pictureRegion, int width, int height, int pictureLimit)
@@ -92,18 +92,18 @@ void ProgressivePicture::run(const std::atomic<bool> &stopFlag, unsigned threads
         return;
     }
     setPhase(Phase::passes);
-    orvel::ProcessorType<PassRow> processor;
+    orvel::ProcessorType<PassShare> processor;
     processor.picture = this;
     {
         Pool pool(threads, "Mandelbrot", &processor);
         pool.start();
+        const unsigned shares = std::max(threads, 1u);
         for (int pass = 0; pass < kPassCount && !stopFlag.load(); ++pass) {
             // A pass begins only when the one before has ended: its blocks
             // refine those, and a taker must see them in that order.
-            for (int row = 0; row < pictureHeight; row += passStep(pass)) {
-                if (passColumns(pass, row).step != 0)
-                    pool.process(PassRow{pass, row});
-            }
+            nextPassRow.store(0);
+            for (unsigned share = 0; share < shares; ++share)
+                pool.process(PassShare{pass});
             pool.waitForIdle();
         }
         pool.shutdown();
@@ -111,16 +111,26 @@ void ProgressivePicture::run(const std::atomic<bool> &stopFlag, unsigned threads
     setPhase(pixelsDone.load() == static_cast<std::int64_t>(pixels) ? Phase::done : Phase::stopped);
 }
 
-void ProgressivePicture::countPassRow(const PassRow &item)
+void ProgressivePicture::countPass(int pass)
 {
-    if (stop->load(std::memory_order_relaxed))
+    const int step = passStep(pass);
+    const int rows = (pictureHeight + step - 1) / step;
+    while (!stop->load(std::memory_order_relaxed)) {
+        const int index = nextPassRow.fetch_add(1);
+        if (index >= rows)
+            return;
+        countPassRow(pass, index * step);
+    }
+}
+
+void ProgressivePicture::countPassRow(int pass, int row)
+{
+    const PassColumns columns = passColumns(pass, row);
+    int *cells = counts.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(pictureWidth);
+    if (!countDeepColumns(*deep, row, columns.first, columns.step, pictureWidth, cells, stop))
         return;
-    const PassColumns columns = passColumns(item.pass, item.row);
-    int *row = counts.get() + static_cast<std::size_t>(item.row) * static_cast<std::size_t>(pictureWidth);
-    if (!countDeepColumns(*deep, item.row, columns.first, columns.step, pictureWidth, row, stop))
-        return;
-    pixelsDone.fetch_add(passColumnCount(item.pass, item.row, pictureWidth));
-    done[static_cast<std::size_t>(item.pass) * pictureHeight + item.row].store(1, std::memory_order_release);
+    pixelsDone.fetch_add(passColumnCount(pass, row, pictureWidth));
+    done[static_cast<std::size_t>(pass) * pictureHeight + row].store(1, std::memory_order_release);
     tell(false);
 }
 

@@ -1,7 +1,8 @@
 // A deep picture counted in the background and in passes (progressive_passes.h),
 // for a window that must stay responsive while it is made: a background
 // thread runs the reference orbit and its table, then the passes on a thread
-// pool (one row of a pass per work item), while the window's thread takes
+// pool (each worker takes the rows of a pass one after the other from a
+// shared counter), while the window's thread takes
 // whatever blocks are finished whenever it likes, colours and shows them.
 //
 // The counting threads write only this object's count buffer; the taker
@@ -32,19 +33,20 @@
 class DeepPicture;
 class ProgressivePicture;
 
-// A work item: one row of one pass.
-struct PassRow {
+// A work item: a share of one pass. Each worker of the pool gets one per
+// pass and takes rows until none is left, so a stop empties no queue of
+// rows: the workers see it within a pixel or so and return.
+struct PassShare {
     int pass = 0;
-    int row = 0;
 };
 
 namespace orvel {
 
 template <>
-class ProcessorType<PassRow> {
+class ProcessorType<PassShare> {
 public:
     ProgressivePicture *picture = nullptr;
-    void process(const PassRow &item);
+    void process(const PassShare &item);
 };
 
 }  // namespace orvel
@@ -101,10 +103,12 @@ public:
     bool collectedAll() const { return collectedBlocks[kLastPass] == passBlocks[kLastPass]; }
 
 private:
-    friend class orvel::ProcessorType<PassRow>;
-    using Pool = orvel::ThreadPool<PassRow, orvel::PoolThread<orvel::ProcessorType<PassRow>, PassRow>>;
+    friend class orvel::ProcessorType<PassShare>;
+    using Pool = orvel::ThreadPool<PassShare, orvel::PoolThread<orvel::ProcessorType<PassShare>, PassShare>>;
 
-    void countPassRow(const PassRow &item);
+    // Takes rows of the pass until there are none left or the stop is set.
+    void countPass(int pass);
+    void countPassRow(int pass, int row);
     void setPhase(Phase phase);
     // Calls notify now (force) or if the last call is kNotifyMs ago.
     void tell(bool force);
@@ -123,6 +127,8 @@ private:
     OrbitMonitor orbitMonitor;
     std::atomic<int> phaseValue{static_cast<int>(Phase::orbit)};
     std::atomic<std::int64_t> pixelsDone{0};
+    // The next row of the current pass to be taken, counted in rows of the pass.
+    std::atomic<int> nextPassRow{0};
     std::atomic<std::int32_t> lastNotifyMs;
 
     // The taker's own: which blocks it has, and how many of each pass.

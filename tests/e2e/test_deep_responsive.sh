@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: the window stays responsive while a deep picture is computed.
 # The program starts with a view 1e-31 wide whose picture takes several
-# seconds; meanwhile the window is moved and follows at once, is covered and
+# seconds; meanwhile the window is moved by its caption, is covered and
 # repaints what was covered, a right click starts the zoomed-out picture (the
 # view saved with Control+S right after it is twice as wide), whose finished
 # picture equals apfel-render.exe's pixel for pixel, and 'q' during the next
@@ -20,7 +20,8 @@ cleanup() {
 }
 trap cleanup EXIT
 SAVE_TITLE="Apfelmännchen speichern"
-LIMIT=${E2E_RESPONSIVE_LIMIT:-20000}
+# Some 10 to 20 seconds for the picture under Wine on two shared cores.
+LIMIT=${E2E_RESPONSIVE_LIMIT:-24000}
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 view="$out/seahorse.Apfel"
@@ -30,25 +31,36 @@ e2e_start "$(e2e_winpath "$view")"
 e2e_wait_title "$E2E_TITLE" 20000 || e2e_fail "the window did not appear"
 e2e_client || e2e_fail "no client rectangle"
 e2e_focus || e2e_fail "no X window"
-# No overlay: its time differs from apfel-render's picture. Recolouring goes
-# on computing.
+# No overlay: its time differs from apfel-render's picture. Then the limit
+# one up (Shift+plus), which starts a new picture from here on.
 e2e_key l
+sleep 0.3
+e2e_key shift+plus
 sleep 1
 e2e_log "window up, client ${CW}x${CH}, limit $LIMIT"
+# The premise: the picture is still growing.
+import -window root -crop "${CW}x${CH}+${CX}+${CY}" +repage "$out/growing-1.png" 2>/dev/null
+sleep 0.5
+import -window root -crop "${CW}x${CH}+${CX}+${CY}" +repage "$out/growing-2.png" 2>/dev/null
+[ "$(e2e_diff_pixels "$out/growing-1.png" "$out/growing-2.png")" != "0" ] \
+  || e2e_fail "the picture is not growing any more; raise E2E_RESPONSIVE_LIMIT"
 
-# 1. Moving: the window's own idea of where it is follows at once, which it
-# only can while its thread handles messages.
-w=$(e2e_xwindow)
-x0=$CX
+# 1. Moving: dragging the caption (Wine draws it itself here) moves the
+# window, which only its own thread can do, in the modal loop of the move.
+x0=$CX; y0=$CY
 t0=$(now_ms)
-xdotool windowmove "$w" 60 50
+xdotool mousemove $((CX + 120)) $((CY - 10)); sleep 0.1
+xdotool mousedown 1; sleep 0.1
+xdotool mousemove $((CX + 150)) $((CY + 10)); sleep 0.1
+xdotool mousemove $((CX + 180)) $((CY + 30)); sleep 0.2
+xdotool mouseup 1
 moved=
 for _ in $(seq 1 40); do
   e2e_client && [ "$CX" != "$x0" ] && { moved=1; break; }
   sleep 0.05
 done
-[ -n "$moved" ] || e2e_fail "the window did not follow the move (client still at x $CX)"
-e2e_log "moved: client at $CX,$CY after $(( $(now_ms) - t0 )) ms"
+[ -n "$moved" ] || e2e_fail "the window did not move (client still at $CX,$CY)"
+e2e_log "moved: client from $x0,$y0 to $CX,$CY within $(( $(now_ms) - t0 )) ms"
 
 # 2. Covering: another window over the picture, then gone; the picture must
 # come back where it was covered.
@@ -88,15 +100,17 @@ def width(path):
     lo = Decimal(re.search(r'xMin="([^"]*)"', text).group(1))
     hi = Decimal(re.search(r'xMax="([^"]*)"', text).group(1))
     return hi - lo
-print(round(width(sys.argv[2]) / width(sys.argv[1]), 6))
+print("%.6f" % (width(sys.argv[2]) / width(sys.argv[1])))
 PY
 )
-[ "$ratio" = "2.0" ] || [ "$ratio" = "2" ] || e2e_fail "the view after the right click is $ratio times as wide, not 2"
+[ "$ratio" = "2.000000" ] || e2e_fail "the view after the right click is $ratio times as wide, not 2"
 e2e_log "right click: the new view is twice as wide"
 
 # 4. The zoomed-out picture, once finished, is apfel-render.exe's.
+t0=$(now_ms)
 "$APFEL_WINE" "$E2E_RENDER" "$(e2e_winpath "$file")" -o "$(e2e_winpath "$out/render.png")" --size "${CW}x${CH}" \
   --no-progress >"$out/render.log" 2>&1 || e2e_fail "apfel-render.exe failed: $(cat "$out/render.log")"
+e2e_log "apfel-render.exe took $(( $(now_ms) - t0 )) ms for the zoomed-out picture"
 e2e_focus
 e2e_wait_match "$out/render.png" "$out/final.png" 300 \
   || e2e_fail "the finished picture differs from apfel-render.exe's in $E2E_DIFF pixels; see $out"
