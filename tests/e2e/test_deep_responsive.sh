@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end: the window stays responsive while a deep picture is computed.
-# The program starts with a view 1e-31 wide whose picture takes several
+# The program starts with a view 1e-100 wide round a minibrot whose picture
+# (most pixels run to the limit of 100,000) takes several
 # seconds; meanwhile the window is moved by its caption, is covered and
 # repaints what was covered, a right click starts the zoomed-out picture (the
 # view saved with Control+S right after it is twice as wide), whose finished
@@ -20,12 +21,18 @@ cleanup() {
 }
 trap cleanup EXIT
 SAVE_TITLE="Apfelmännchen speichern"
-# Some 10 to 20 seconds for the picture under Wine on two shared cores.
-LIMIT=${E2E_RESPONSIVE_LIMIT:-24000}
+LIMIT=${E2E_RESPONSIVE_LIMIT:-100000}
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-view="$out/seahorse.Apfel"
-printf '<?xml version="1.0" encoding="iso-8859-1" ?>\r\n<mandelbrot>\r\n<area xMin="-0.7436438870371587047521915061147" xMax="-0.7436438870371587047521915061146" yMin="0.1318259042053119704931320563851" yMax="0.1318259042053119704931320563852" maxInterations="%s" paletteIndex="0" colorMode="1" doGray="false" centerColor="0" />\r\n</mandelbrot>' "$LIMIT" >"$view"
+view="$out/minibrot.Apfel"
+x=-0.7436434048418658635230521484404237284799150946391537148564646301357140607082038483503112456204866001712722354932676651631920066
+y=0.131828361187996360341175280527139522858584895701672808202757793099985502699696268204268386954804599615314111296872513123902369415
+read -r xmin xmax ymin ymax < <(python3 -c "
+from decimal import Decimal as D, getcontext
+getcontext().prec = 200
+x, y, h = D('$x'), D('$y'), D('5e-101')
+print(x - h, x + h, y - h, y + h)")
+printf '<?xml version="1.0" encoding="iso-8859-1" ?>\r\n<mandelbrot>\r\n<area xMin="%s" xMax="%s" yMin="%s" yMax="%s" maxInterations="%s" paletteIndex="0" colorMode="1" doGray="false" centerColor="0" />\r\n</mandelbrot>' "$xmin" "$xmax" "$ymin" "$ymax" "$LIMIT" >"$view"
 
 e2e_start "$(e2e_winpath "$view")"
 e2e_wait_title "$E2E_TITLE" 20000 || e2e_fail "the window did not appear"

@@ -21,18 +21,19 @@
 
 namespace {
 
-// 1e-31 wide in the seahorse valley; at this limit a picture of the
-// fixture's size takes a second or more, long enough to act in every pass.
-PreciseRegion seahorseRegion()
+// 1e-100 wide round a minibrot of period 5070 in seahorse valley: most
+// pixels run to the limit, the rest escape at thousands of different counts,
+// so a picture of the fixture's size takes a good part of a second and every
+// pass shows something new.
+PreciseRegion minibrotRegion()
 {
-    PreciseRegion region;
-    region.xMin = DeepReal("-0.7436438870371587047521915061147");
-    region.xMax = DeepReal("-0.7436438870371587047521915061146");
-    region.yMin = DeepReal("0.1318259042053119704931320563851");
-    region.yMax = DeepReal("0.1318259042053119704931320563852");
-    return region;
+    return squareAround(DeepReal("-0.74364340484186586352305214844042372847991509463915371485646463013571406070820384"
+                                 "83503112456204866001712722354932676651631920066"),
+                        DeepReal("0.131828361187996360341175280527139522858584895701672808202757793099985502699696"
+                                 "268204268386954804599615314111296872513123902369415"),
+                        DeepReal("1e-100"));
 }
-constexpr int kSlowLimit = 10000;
+constexpr int kSlowLimit = 100000;
 
 class DeepProgressiveTest : public ExplorerWindowTest {
 protected:
@@ -52,7 +53,7 @@ protected:
     // pixels done reaches share (in the orbit: share < 0).
     void startSlowPicture(double share)
     {
-        ASSERT_TRUE(setPreciseRegion(*window, seahorseRegion()));
+        ASSERT_TRUE(setPreciseRegion(*window, minibrotRegion()));
         window->setMaxIterations(kSlowLimit);
         window->renderWithComputing();
         ASSERT_TRUE(window->isComputingDeepPicture());
