@@ -52,10 +52,8 @@ void MandelbrotWindow::exportPictureCommand()
     dialog.setUp(this, applicationString(kExportTitleId), applicationString(kExportFilterId));
     // A name typed without an extension gets ".png".
     dialog.ofn.lpstrDefExt = "png";
-    if (dialog.run()) {
+    if (dialog.run())
         exportPicture(dialog.getFileName());
-        noteIncompletePicture("exported");
-    }
 }
 
 void MandelbrotWindow::exportPicture(const orvel::STRING &fileName)
@@ -69,6 +67,7 @@ void MandelbrotWindow::exportPicture(const orvel::STRING &fileName)
     if (png.empty())
         throw FileWriteError(fileName, orvel::STRING("not enough memory to encode the picture"));
     writeBinaryFile(fileName, png.data(), png.size());
+    noteIncompletePicture("exported");
 }
 
 void MandelbrotWindow::copyPictureCommand()

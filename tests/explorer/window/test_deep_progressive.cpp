@@ -239,6 +239,23 @@ TEST_F(DeepProgressiveTest, OverlayShowsTheShareDoneThenTheTime)
     EXPECT_EQ(window->renderCount, renders + 1);
 }
 
+TEST_F(DeepProgressiveTest, ExportDuringAPictureTakesItAsItIsAndSaysSo)
+{
+    startSlowPicture(0.1);
+    char folder[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    const std::string file = std::string(folder) + "apfel-progressive-export.png";
+    window->exportPicture(orvel::STRING(file.c_str()));
+    EXPECT_TRUE(window->isComputingDeepPicture());
+    const std::string line = window->overlayTimeLine().c_str();
+    EXPECT_NE(line.find("(exported at "), std::string::npos) << line;
+    EXPECT_EQ(GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    DeleteFileA(file.c_str());
+    // The finished picture's line is the time alone again.
+    window->finishDeepPicture();
+    EXPECT_EQ(std::string(window->overlayTimeLine().c_str()).find("exported"), std::string::npos);
+}
+
 TEST_F(DeepProgressiveTest, ClosingTheWindowStopsTheWorkers)
 {
     startSlowPicture(0.05);
