@@ -1,6 +1,8 @@
 // Deep zoom benchmarks: the perturbation kernel against direct iteration in
 // high precision, bilinear approximation against none, a full-size deep
-// picture, and the reference orbit's part of it.
+// picture, the reference orbit's part of it, and the same picture in passes
+// in the background as the window makes it: its first coarse preview and the
+// whole of it.
 #include "deep_cases.h"
 
 #include <cstdint>
@@ -10,11 +12,15 @@
 #include <vector>
 
 #include "explorer/apfel_render/picture.h"
+#include "explorer/picture/progressive_passes.h"
+#include "explorer/picture/progressive_picture.h"
 #include "explorer/deep/deep_kernel.h"
 #include "explorer/deep/deep_picture.h"
 #include "explorer/view/deep_region.h"
 #include "explorer/deep/reference_orbit.h"
 #include "explorer/view/view.h"
+#include "orvel/os/os_threads.h"
+#include "orvel/threads/background_job.h"
 
 namespace {
 
@@ -87,6 +93,33 @@ std::int64_t renderDeep(const DeepScene &s, unsigned threads, Picture &picture) 
     return sum;
 }
 
+// The picture in passes on a background job, taken over by this thread as the
+// window takes it. With firstPreviewOnly the job is stopped as soon as the
+// first pass is complete, the moment the window shows the whole picture
+// coarsely.
+std::int64_t renderProgressive(const DeepScene &s, unsigned threads, bool firstPreviewOnly) {
+    auto progressive = std::make_shared<ProgressivePicture>(s.region, s.width, s.height, s.limit);
+    std::vector<int> counts(static_cast<std::size_t>(s.width) * s.height);
+    std::int64_t firstPass = 0;
+    for (int row = 0; row < s.height; ++row)
+        firstPass += passColumnCount(0, row, s.width);
+    orvel::BackgroundJob job("Picture",
+                             [progressive, threads](const std::atomic<bool> &stop) { progressive->run(stop, threads); });
+    for (;;) {
+        progressive->collect(counts.data(), {});
+        if (job.isFinished() || (firstPreviewOnly && progressive->progress().pixelsDone >= firstPass))
+            break;
+        orvel::os::sleepMs(1);
+    }
+    job.requestStop();
+    job.wait();
+    progressive->collect(counts.data(), {});
+    std::int64_t sum = 0;
+    for (int c : counts)
+        sum += c;
+    return sum;
+}
+
 } // namespace
 
 void addDeepCases(std::vector<BenchCase> &cases, unsigned threads) {
@@ -128,4 +161,24 @@ void addDeepCases(std::vector<BenchCase> &cases, unsigned threads) {
                          buildDeepPicture(deep.region, deep.width, deep.height, deep.limit);
                          return std::int64_t{0};
                      }});
+
+    // 4. The same picture as the window makes it: in passes, in the
+    // background; the first preview, and the whole (its processor time
+    // against the picture made in one go).
+    cases.push_back({"deep/first-preview/" + deep.name + "/" + sizeOf(deep), pictureName, Comparison::time, 3, nullptr,
+                     [deep, threads] { return renderProgressive(deep, threads, true); }});
+    cases.push_back({"deep/progressive/" + deep.name + "/" + sizeOf(deep), pictureName, Comparison::time, 2, nullptr,
+                     [deep, threads] { return renderProgressive(deep, threads, false); }});
+    // Near the minibrot, where a pixel costs far more.
+    const DeepScene nearMinibrot{"minibrot-1e-100-100000", minibrot.region, 640, 360, 100000};
+    const std::string oneGoName = "deep/picture/" + nearMinibrot.name + "/" + sizeOf(nearMinibrot);
+    auto minibrotPicture = std::make_shared<Picture>();
+    cases.push_back({oneGoName, "", Comparison::none, 2, nullptr,
+                     [nearMinibrot, threads, minibrotPicture] { return renderDeep(nearMinibrot, threads, *minibrotPicture); }});
+    cases.push_back({"deep/first-preview/" + nearMinibrot.name + "/" + sizeOf(nearMinibrot), oneGoName,
+                     Comparison::time, 3, nullptr,
+                     [nearMinibrot, threads] { return renderProgressive(nearMinibrot, threads, true); }});
+    cases.push_back({"deep/progressive/" + nearMinibrot.name + "/" + sizeOf(nearMinibrot), oneGoName,
+                     Comparison::time, 2, nullptr,
+                     [nearMinibrot, threads] { return renderProgressive(nearMinibrot, threads, false); }});
 }

@@ -14,6 +14,8 @@
 // so that every kernel gives every pixel the same count.
 #pragma once
 
+#include <atomic>
+
 #include "explorer/deep/float_exp.h"
 #include "explorer/kernel/row_kernel.h"
 
@@ -28,3 +30,13 @@ void countDeepRow(const DeepPicture &picture, int row, int width, int *counts);
 // The same with the given kernel's (pointwise and scalar: one pixel after
 // another); it must be supported.
 void countDeepRowWith(RowKernel kernel, const DeepPicture &picture, int row, int width, int *counts);
+
+// Only the columns first, first + step, ... below width of the row (step >= 1),
+// into counts[column]; the other cells are left alone. Each column gets the
+// count countDeepRow gives it. With stop, the counting gives up soon after
+// *stop is set and returns false; some of the columns may then hold their
+// counts, others not. True when every column was counted.
+bool countDeepColumns(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
+                      const std::atomic<bool> *stop = nullptr);
+bool countDeepColumnsWith(RowKernel kernel, const DeepPicture &picture, int row, int first, int step, int width,
+                          int *counts, const std::atomic<bool> *stop = nullptr);

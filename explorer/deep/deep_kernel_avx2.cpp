@@ -64,8 +64,9 @@ struct Avx2DeepOps {
 
 } // namespace
 
-void countDeepRowAvx2(const DeepPicture &picture, int row, int width, int *counts) {
-    countDeepRowLanes<Avx2DeepOps>(picture, row, width, counts);
+bool countDeepColumnsAvx2(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
+                         const std::atomic<bool> *stop) {
+    return countDeepRowLanes<Avx2DeepOps>(picture, row, first, step, width, counts, stop);
 }
 
 } // namespace deep_kernel_detail

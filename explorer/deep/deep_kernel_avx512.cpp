@@ -65,8 +65,9 @@ struct Avx512DeepOps {
 
 } // namespace
 
-void countDeepRowAvx512(const DeepPicture &picture, int row, int width, int *counts) {
-    countDeepRowLanes<Avx512DeepOps>(picture, row, width, counts);
+bool countDeepColumnsAvx512(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
+                         const std::atomic<bool> *stop) {
+    return countDeepRowLanes<Avx512DeepOps>(picture, row, first, step, width, counts, stop);
 }
 
 } // namespace deep_kernel_detail

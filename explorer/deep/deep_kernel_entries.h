@@ -3,6 +3,8 @@
 // requires a picture with limit > 0.
 #pragma once
 
+#include <atomic>
+
 #include "explorer/kernel/row_kernel_entries.h"
 
 class DeepPicture;
@@ -10,8 +12,11 @@ class DeepPicture;
 namespace deep_kernel_detail {
 
 #if APFEL_X86_KERNELS
-void countDeepRowAvx2(const DeepPicture &picture, int row, int width, int *counts);
-void countDeepRowAvx512(const DeepPicture &picture, int row, int width, int *counts);
+// countDeepColumnsWith (deep_kernel.h) for one instruction set.
+bool countDeepColumnsAvx2(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
+                          const std::atomic<bool> *stop);
+bool countDeepColumnsAvx512(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
+                            const std::atomic<bool> *stop);
 #endif
 
 } // namespace deep_kernel_detail

@@ -11,6 +11,7 @@
 // operation (no fused multiply-adds), so the counts are the same.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "explorer/deep/deep_picture.h"
@@ -29,8 +30,11 @@ struct DeepLaneGroup {
     typename Ops::Mask active, escaped, attention;
 };
 
+// Counts the columns first, first + columnStep, ... below width; false as soon as
+// stop is seen set (the lanes' pixels are then dropped unfinished).
 template <typename Ops>
-void countDeepRowLanes(const DeepPicture &p, int row, int width, int *counts) {
+bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep, int width, int *counts,
+                       const std::atomic<bool> *stop) {
     constexpr int V = Ops::lanes;
     constexpr int W = V * kDeepLaneGroups;
     using Real = typename Ops::Real;
@@ -41,7 +45,7 @@ void countDeepRowLanes(const DeepPicture &p, int row, int width, int *counts) {
     alignas(64) std::int64_t mm[W], nn[W], busy[W];
     int column[W];
     DeepPixel pixel[W];
-    int next = 0;
+    int next = first;
     const FloatExp rowOffset = p.rowOffset(row);
 
     // Lane state to and from the arrays.
@@ -67,7 +71,8 @@ void countDeepRowLanes(const DeepPicture &p, int row, int width, int *counts) {
     // those that do not on the way.
     const auto fill = [&](int lane) {
         while (next < width) {
-            const int c = next++;
+            const int c = next;
+            next += columnStep;
             DeepPixel &s = pixel[lane];
             startDeepPixel(s, ComplexExp(p.columnOffset(c), rowOffset));
             if (runDeepPixel(p, s, true)) {
@@ -159,7 +164,11 @@ void countDeepRowLanes(const DeepPicture &p, int row, int width, int *counts) {
     load(g1, V);
     for (;;) {
         if (!Ops::any(Ops::orMask(g0.active, g1.active)))
-            return;
+            return true;
+        // Looked at whenever a lane needs attention: often enough to stop
+        // within a few milliseconds, rarely enough to cost nothing.
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
         do {
             step(g0);
             step(g1);

@@ -24,7 +24,7 @@ std::size_t DeepPicture::bytes() const {
 }
 
 std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int width, int height, int limit,
-                                              bool useBla) {
+                                              bool useBla, OrbitMonitor *monitor) {
     auto picture = std::make_shared<DeepPicture>();
     picture->width = width;
     picture->height = height;
@@ -34,7 +34,9 @@ std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int w
     const int bits = gridBits(region) + 64;
     const DeepReal centreX = (region.xMin + region.xMax) / 2;
     const DeepReal centreY = (region.yMin + region.yMax) / 2;
-    ReferenceOrbit reference = computeReferenceOrbit(centreX, centreY, limit, bits);
+    ReferenceOrbit reference = computeReferenceOrbit(centreX, centreY, limit, bits, monitor);
+    if (reference.stopped)
+        return nullptr;
     picture->orbitBits = orbitPrecision(bits);
     picture->orbitLast = reference.last;
     picture->orbit = std::move(reference.z);

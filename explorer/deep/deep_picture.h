@@ -18,6 +18,7 @@
 #include "explorer/deep/float_exp.h"
 
 class MandelbrotView;
+struct OrbitMonitor;
 struct PreciseRegion;
 
 class DeepPicture {
@@ -48,8 +49,9 @@ public:
 // Makes the picture for region at width x height pixels and the given limit.
 // Without useBla the table stays empty (for comparisons). Throws
 // std::bad_alloc when orbit or table cannot be had.
+// With a monitor, its stop can end the orbit early; the result is then null.
 std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int width, int height, int limit,
-                                              bool useBla = true);
+                                              bool useBla = true, OrbitMonitor *monitor = nullptr);
 
 // For the renderers, after updateMapping and before the rows are counted:
 // in the deep regime makes view.deepPicture for the mapping's size and the

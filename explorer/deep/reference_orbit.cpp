@@ -12,6 +12,10 @@
 
 namespace {
 
+// Iterations between two looks at the monitor: well under a millisecond even
+// at the highest precision, and nothing next to an iteration at the lowest.
+constexpr int kMonitorInterval = 1024;
+
 template <unsigned Bits>
 int escapeAt(const DeepReal &cxIn, const DeepReal &cyIn, int limit) {
     using Real = BinaryFloat<Bits>;
@@ -56,7 +60,8 @@ int precisionTier(int bits) {
 
 int orbitPrecision(int bits) { return fixed_point::fractionBits(fixed_point::limbsFor(bits)); }
 
-ReferenceOrbit computeReferenceOrbit(const DeepReal &cxIn, const DeepReal &cyIn, int limit, int bits) {
+ReferenceOrbit computeReferenceOrbit(const DeepReal &cxIn, const DeepReal &cyIn, int limit, int bits,
+                                     OrbitMonitor *monitor) {
     using namespace fixed_point;
     const int n = limbsFor(bits);
     const std::vector<Limb> cx = fromDeep(cxIn, n);
@@ -75,7 +80,18 @@ ReferenceOrbit computeReferenceOrbit(const DeepReal &cxIn, const DeepReal &cyIn,
     while (k < limit && stepper.step()) {
         orbit.z.emplace_back(stepper.x(), stepper.y());
         ++k;
+        if (monitor && k % kMonitorInterval == 0) {
+            monitor->done.store(k, std::memory_order_relaxed);
+            if (monitor->onProgress)
+                monitor->onProgress();
+            if (monitor->stop && monitor->stop->load(std::memory_order_relaxed)) {
+                orbit.stopped = true;
+                break;
+            }
+        }
     }
+    if (monitor)
+        monitor->done.store(k, std::memory_order_relaxed);
     orbit.last = k;
     return orbit;
 }

@@ -5,7 +5,9 @@
 // precisions that holds the requested number of bits.
 #pragma once
 
+#include <atomic>
 #include <complex>
+#include <functional>
 #include <vector>
 
 #include "explorer/view/deep_number.h"
@@ -17,6 +19,16 @@ int precisionTier(int bits);
 // the fewest limbs that hold them.
 int orbitPrecision(int bits);
 
+// Lets another thread follow the iteration of a long orbit and stop it.
+struct OrbitMonitor {
+    // Looked at every few thousand iterations; when set, the orbit ends early.
+    const std::atomic<bool> *stop = nullptr;
+    // Iterations done so far, updated as often as stop is looked at.
+    std::atomic<int> done{0};
+    // Called (on the iterating thread) after each update of done.
+    std::function<void()> onProgress;
+};
+
 struct ReferenceOrbit {
     // z[n] for n = 0..last, rounded to doubles (z[0] = 0).
     std::vector<std::complex<double>> z;
@@ -26,13 +38,17 @@ struct ReferenceOrbit {
     // precision).
     DeepReal cx;
     DeepReal cy;
+    // The monitor's stop ended the iteration before its end: the orbit is of
+    // no use.
+    bool stopped = false;
 };
 
 // The orbit of cx + i*cy up to limit iterations, iterated with at least
 // `bits` fraction bits (orbitPrecision).
 // The storage for limit + 1 values is taken up front; std::bad_alloc if it
 // cannot be had.
-ReferenceOrbit computeReferenceOrbit(const DeepReal &cx, const DeepReal &cy, int limit, int bits);
+ReferenceOrbit computeReferenceOrbit(const DeepReal &cx, const DeepReal &cy, int limit, int bits,
+                                     OrbitMonitor *monitor = nullptr);
 
 // escapeTime's rules (|z|^2 <= 4 goes on, the count at which it stopped) for
 // cx + i*cy, iterated with `bits` bits.

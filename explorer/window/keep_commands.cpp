@@ -67,6 +67,7 @@ void MandelbrotWindow::exportPicture(const orvel::STRING &fileName)
     if (png.empty())
         throw FileWriteError(fileName, orvel::STRING("not enough memory to encode the picture"));
     writeBinaryFile(fileName, png.data(), png.size());
+    noteIncompletePicture("exported");
 }
 
 void MandelbrotWindow::copyPictureCommand()
@@ -76,6 +77,7 @@ void MandelbrotWindow::copyPictureCommand()
     GdiFlush();
     copyToClipboard(handle, packedDib(picture.pixels, picture.size.width, picture.size.height),
                     withCrLf(exactViewText(*this)));
+    noteIncompletePicture("copied");
 }
 
 void MandelbrotWindow::goBack()

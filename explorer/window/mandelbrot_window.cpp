@@ -81,9 +81,16 @@ ProcessStatus MandelbrotWindow::handleRepaint(fenlo::Device &device)
     // The paint covers the band, possibly only in part: it is taken away as
     // a whole first, so that no piece of it stays and no later move inverts
     // the fresh pixels.
-    if (rubberEnd.x >= 0)
+    if (rubberEnd.x >= 0 && !preciseRegion)
         endRubberBand();
     device.drawBitmap(picture);
+    // A deep picture is painted again and again while it grows, and a drag
+    // must go on over it: the band is inverted again on the fresh pixels
+    // (the paint is clipped to what it covered), so it stays whole.
+    if (rubberEnd.x >= 0) {
+        SetROP2(device.hdc, R2_NOT);
+        Rectangle(device.hdc, rubberStart.x, rubberStart.y, rubberEnd.x, rubberEnd.y);
+    }
     return psDoDefault;
 }
 
@@ -282,6 +289,9 @@ ProcessStatus MandelbrotWindow::handleKeyUp(int virtualKey)
     case VK_OEM_MINUS:
         decreaseIterations(step);
         break;
+    case VK_ESCAPE:
+        // Stops a deep picture and keeps what there is of it.
+        return haltDeepPicture() ? psProcessed : psDoDefault;
     default:
         return psDoDefault;
     }

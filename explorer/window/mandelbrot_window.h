@@ -7,21 +7,28 @@
 //
 // The members are defined in several files of this folder, each holding one
 // part of the window: mandelbrot_window.cpp (construction and message
-// handlers), render_picture.cpp (the renderer) and file_commands.cpp (open and
-// save).
+// handlers), render_picture.cpp (the renderer), deep_rendering.cpp (deep
+// pictures computed in the background) and file_commands.cpp (open and save).
 //
 // Every handler that changes what is shown renders (renderPicture) and then
-// invalidates; the paint handler only copies the finished bitmap.
+// invalidates; the paint handler only copies the bitmap. In the double regime
+// the rendering returns with the finished picture. A deep picture may take
+// minutes: it is computed off the window's thread in passes from coarse to
+// fine, and the window shows it as it grows and stays free for any input,
+// which stops it and starts the next one.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "explorer/kernel/count_function.h"
+#include "explorer/picture/progressive_picture.h"
 #include "explorer/view/view.h"
 #include "explorer/view/view_history.h"
+#include "explorer/window/background_work.h"
 #include "explorer/window/row_processor.h"
 #include "fenlo/bitmap.h"
 #include "fenlo/overlapped_window.h"
@@ -36,6 +43,8 @@ inline constexpr std::uint64_t kMaxPicturePixels = 0x7FFFFFFF / 4;
 
 // The delay after the last size change before the picture follows the size.
 inline constexpr unsigned kResizeDelayMs = 500;
+
+struct OverlayTexts;
 
 class MandelbrotWindow : public fenlo::OverlappedWindow, public MandelbrotView {
 public:
@@ -122,6 +131,32 @@ public:
 
     fenlo::Size getClientSize() const;
 
+    // --- deep pictures in the background (deep_rendering.cpp) -----------------
+    // Whether a deep picture is being computed.
+    bool isComputingDeepPicture() const { return deepProgress != nullptr; }
+    // How far it is; nothing when none is computed.
+    std::optional<ProgressivePicture::Progress> deepPictureProgress() const
+    {
+        if (!deepProgress)
+            return std::nullopt;
+        return deepProgress->progress();
+    }
+    // The overlay's time line as shown now.
+    orvel::STRING overlayTimeLine() const;
+    // Waits until the deep picture being computed is finished and shows it,
+    // as a rendering in the double regime would have; throws what made it
+    // fail. For callers that need the whole picture at once.
+    void finishDeepPicture();
+    // Escape: stops the deep picture being computed and keeps what there is
+    // of it, with a note in the overlay. False when none is computed.
+    bool haltDeepPicture();
+    // After the picture was exported or copied as it is: a note in the
+    // overlay while it is incomplete.
+    void noteIncompletePicture(const char *what);
+    // The news of a background job: takes what the deep picture has
+    // finished, colours and shows it.
+    void handleUserMessage30(LPARAM lParam) override;
+
     // One count per pixel of the picture, row-major, row 0 at the top.
     std::unique_ptr<int[]> iterationCounts;
     fenlo::Bitmap picture;
@@ -148,6 +183,30 @@ private:
     void endRubberBand();
     // Keeps a point of a captured drag inside the picture.
     POINT clampToClient(POINT point) const;
+
+    // Starts the deep picture of the current view for size; startMs is when
+    // the rendering began.
+    void startDeepPicture(fenlo::Size size, std::int32_t startMs);
+    // Drops the deep picture being computed (its job is told to stop).
+    void stopDeepPicture();
+    // Takes the finished blocks into iterationCounts and colours them.
+    void collectDeepPicture();
+    // The deep picture's news: collect, and at the end its time.
+    void updateDeepPicture();
+    // The overlay's texts, its time line replaced while a deep picture grows.
+    OverlayTexts overlayTexts() const;
+    // Redraws the overlay over the current picture, after restoring the
+    // pixels under its time line, whose text changes in length.
+    void redrawOverlay();
+
+    // The deep picture in the making: its job, its blocks and when it began.
+    BackgroundWork deepWork{1};
+    std::shared_ptr<ProgressivePicture> deepProgress;
+    std::int32_t deepStartMs = 0;
+    // Set while a deep picture grows or after it was stopped: the overlay's
+    // time line, and a note added to it.
+    orvel::STRING timeLine;
+    orvel::STRING timeNote;
 
     // The client size whose buffers could not be had at the last attempt;
     // -1 x -1 (no size a rendering asks for) when the last attempt worked.

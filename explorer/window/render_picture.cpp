@@ -2,7 +2,9 @@
 // files of this folder named in mandelbrot_window.h): it fits the count buffer
 // and the bitmap to the window, counts and colours the rows on a thread pool
 // (one worker per processor, one row per work item), times it and draws the
-// overlay.
+// overlay. A deep view's counting is handed to a background job instead
+// (deep_rendering.cpp); recolouring always happens here, also while a deep
+// picture grows.
 #include <windows.h>
 
 #include <new>
@@ -73,12 +75,20 @@ void MandelbrotWindow::renderPicture(fenlo::Size size, bool force, CountFunction
     // The new picture will be painted over the rubber band, and a drag begun
     // on the old picture makes no sense on the new one.
     endRubberBand();
-    if (newSize) {
-        fitBuffers(size);
+    if (newSize)
         countFunction = computeCount;
-    }
+    // A deep picture still growing is not wanted any more.
+    if (countFunction == computeCount)
+        stopDeepPicture();
+    if (newSize)
+        fitBuffers(size);
     // The rows are mapped for exactly the buffers being filled.
     MandelbrotView::updateMapping(size.width, size.height);
+    if (countFunction == computeCount && preciseRegion) {
+        deepPicture.reset();
+        startDeepPicture(size, startMs);
+        return;
+    }
     if (countFunction == computeCount) {
         // Deep views: the reference orbit and its tables, before any row.
         try {
@@ -113,7 +123,7 @@ void MandelbrotWindow::renderPicture(fenlo::Size size, bool force, CountFunction
     ++renderCount;
 
     if (showInfo && picture.pixels)
-        drawInfoOverlay(*this, picture, makeOverlayTexts(*this, lastRenderMs), size.width, size.height);
+        drawInfoOverlay(*this, picture, overlayTexts(), size.width, size.height);
 }
 
 void MandelbrotWindow::computeRow(int row, const RowProcessor &context)

@@ -17,14 +17,22 @@ ZOOMS=${E2E_DEEP_ZOOMS:-20}
 SAVE_TITLE="Apfelmännchen speichern"
 OPEN_TITLE="Apfelmännchen öffnen"
 
-# Captures until the picture has changed from $1 and then stays the same.
+# Captures until the picture has changed from $1 and then stays the same: a
+# deep picture grows from coarse to fine, so the first change is a preview.
 capture_new() { # previous capture
   local deadline=$((SECONDS + 120))
   while :; do
     e2e_capture "$2"
-    [ "$(e2e_diff_pixels "$1" "$2")" != "0" ] && return 0
+    [ "$(e2e_diff_pixels "$1" "$2")" != "0" ] && break
     [ $SECONDS -ge $deadline ] && return 1
     sleep 0.3
+  done
+  while :; do
+    sleep 0.6
+    e2e_capture "$2.again.png"
+    [ "$(e2e_diff_pixels "$2" "$2.again.png")" = "0" ] && { rm -f "$2.again.png"; return 0; }
+    mv "$2.again.png" "$2"
+    [ $SECONDS -ge $deadline ] && return 1
   done
 }
 

@@ -46,6 +46,7 @@ TEST_F(DeepWindowTest, DragsInTheDeepRegimeKeepTheExactRectangle)
         EXPECT_LT(abs(window->preciseRegion->yMax - (before.yMax - 100 * dy)), dy * 1e-12) << i;
     }
     // The window's picture is the perturbation kernel's, computed on its pool.
+    window->finishDeepPicture();
     const auto deep = buildDeepPicture(*window->preciseRegion, kWidth, kHeight, window->maxIterations);
     int equal = 0;
     for (int row = 0; row < kHeight; row += 7)
@@ -143,6 +144,8 @@ TEST_F(DeepWindowTest, ReferenceOrbitBeyondMemoryShowsTheMemoryBox)
     bool thrown = false;
     try {
         window->renderPicture(true, computeCount);
+        // The orbit is made in the background; its failure comes with the news.
+        window->finishDeepPicture();
     } catch (const orvel::LibraryException &e) {
         thrown = true;
         EXPECT_EQ(std::string(e.what()).rfind("Not enough memory", 0), 0u) << e.what();
@@ -150,6 +153,7 @@ TEST_F(DeepWindowTest, ReferenceOrbitBeyondMemoryShowsTheMemoryBox)
     EXPECT_TRUE(thrown);
     window->maxIterations = 128;
     window->renderWithComputing();
+    window->finishDeepPicture();
     EXPECT_NE(window->iterationCounts, nullptr);
 }
 
