@@ -2,6 +2,7 @@
 #include "explorer/picture/color_context.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "explorer/colour/color_scale.h"
 #include "explorer/colour/palette.h"
@@ -42,6 +43,9 @@ void ColorContext::prepare(const MandelbrotView &view) {
     segmentMaps[1].set(lowValue, highValue, 0.0, 255.0);
     segmentMaps[2].set(highValue, 255.0, 0.0, 255.0);
 
+    depth = view.depth;
+    rankBounds.clear();
+
     pixelTable.clear();
     if (maxIterations >= 0) {
         const std::size_t entries = std::min(static_cast<std::size_t>(maxIterations) + 1, kPixelTableLimit);
@@ -61,5 +65,68 @@ std::uint32_t ColorContext::computePixelColor(int count) const {
     }
     int segment = count <= lowLimit ? 0 : count <= highLimit ? 1 : 2;
     std::uint32_t c = colorByte(segmentMaps[segment].map(value));
+    return kOpaque | c * segmentChannels[segment];
+}
+
+double ColorContext::scalePosition(double value) const {
+    const double v = scaledCount(depth, value);
+    switch (depth.scale) {
+    case ColourScale::cyclic: {
+        const double density = depth.density > 0.0 ? depth.density : 1.0;
+        const double cycles = v / density + depth.phase;
+        return cycles - std::floor(cycles);
+    }
+    case ColourScale::automatic:
+        if (rankBounds.size() >= 2) {
+            // Rank by binary search, linear between the bounds.
+            const auto upper = std::upper_bound(rankBounds.begin(), rankBounds.end(), v);
+            double t;
+            if (upper == rankBounds.begin())
+                t = 0.0;
+            else if (upper == rankBounds.end())
+                t = 1.0;
+            else {
+                const std::size_t k = static_cast<std::size_t>(upper - rankBounds.begin());
+                const double low = rankBounds[k - 1], high = rankBounds[k];
+                const double within = high > low ? (v - low) / (high - low) : 0.0;
+                t = (static_cast<double>(k - 1) + within) / static_cast<double>(rankBounds.size() - 1);
+            }
+            const double shifted = t + depth.phase;
+            return depth.phase != 0.0 ? shifted - std::floor(shifted) : t;
+        }
+        [[fallthrough]];
+    case ColourScale::limit:
+        break;
+    }
+    const double top = scaledCount(depth, static_cast<double>(maxIterations));
+    const double t = top > 0.0 ? v / top : 0.0;
+    return t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+}
+
+std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float distance, float slope) const {
+    if (count == maxIterations)
+        return centerPixel;
+    const double value = depth.smooth ? static_cast<double>(smooth) : static_cast<double>(count);
+    const double t = scalePosition(value);
+    // The colour mode's curve over the position, as for count / limit.
+    double curved;
+    if (colorMode == kColorModeLinear)
+        curved = t;
+    else if (colorMode == kColorModeFourthRoot)
+        curved = std::sqrt(std::sqrt(t));
+    else
+        curved = std::log(9.0 * t + 1.0) / std::log(10.0);
+    const double v = curved * 255.0;
+    double shade = 1.0;
+    if (depth.distance)
+        shade *= filamentShade(distance);
+    if (depth.slope)
+        shade *= slopeShade(depth, slope);
+    if (doGray) {
+        const std::uint32_t g = colorByte(v * shade);
+        return kOpaque | g << 16 | g << 8 | g;
+    }
+    const int segment = v <= lowValue ? 0 : v <= highValue ? 1 : 2;
+    const std::uint32_t c = colorByte(segmentMaps[segment].map(v) * shade);
     return kOpaque | c * segmentChannels[segment];
 }
