@@ -13,6 +13,7 @@
 #include "explorer/apfel_render/npy_file.h"
 #include "explorer/apfel_render/output_commit.h"
 #include "explorer/apfel_render/png_file.h"
+#include "explorer/apfel_render/preview_range.h"
 #include "explorer/apfel_render/tile_grid.h"
 #include "explorer/view/view.h"
 #include "explorer/viewfile/view_any_file.h"
@@ -20,6 +21,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Frames along a movie's path whose previews make its colour range.
+constexpr int kMoviePreviews = 8;
 
 void makeFolder(const std::string &folder) {
     std::error_code error;
@@ -58,7 +62,7 @@ void writeOutput(const Output &output, const Picture &picture, const MandelbrotV
 }
 
 void renderOutput(const Output &output, const MandelbrotView &view, const PictureArea &area, int samples,
-                  unsigned threads, std::ostream &out) {
+                  unsigned threads, std::ostream &out, const std::vector<double> *range = nullptr) {
     if (complete(output)) {
         out << output.name << ": already complete\n";
         out.flush();
@@ -66,7 +70,7 @@ void renderOutput(const Output &output, const MandelbrotView &view, const Pictur
     }
     const auto started = std::chrono::steady_clock::now();
     Picture picture;
-    renderArea(view, area, samples, threads, picture);
+    renderArea(view, area, samples, threads, picture, nullptr, range);
     writeOutput(output, picture, view);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
@@ -127,8 +131,21 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
         target.centerColor = *request.centerColor;
     if (request.gray)
         target.doGray = true;
+    applyColouringOptions(request, target.depth);
 
     const MoviePath path = moviePath(start, target, request.frames);
+    // One range for the whole movie, from previews spread along its path:
+    // every task computes the same one, and no frame flickers.
+    std::vector<double> range;
+    if (target.depth.scale == ColourScale::automatic) {
+        std::vector<MandelbrotView> previews;
+        const int samples = request.frames < kMoviePreviews ? request.frames : kMoviePreviews;
+        for (int i = 0; i < samples; ++i)
+            previews.push_back(path.frame(samples > 1 ? static_cast<int>(static_cast<long long>(i) *
+                                                                         (request.frames - 1) / (samples - 1))
+                                                      : request.frames - 1));
+        range = previewRange(previews, request.width, request.height, threads);
+    }
     makeFolder(request.outputFile);
     const PictureArea area = wholePicture(request.width, request.height);
     for (const int k : selectedFrames(request.frameRange, request.frames)) {
@@ -137,7 +154,7 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
         output.png = inFolder(request.outputFile, output.name);
         if (request.counts)
             output.npy = inFolder(request.outputFile, frameFileName(k, ".npy"));
-        renderOutput(output, path.frame(k), area, request.supersample, threads, out);
+        renderOutput(output, path.frame(k), area, request.supersample, threads, out, &range);
     }
 }
 
