@@ -69,7 +69,7 @@ double filamentShade(double d) {
         return 0.0;
     // Square root: the darkening fades out over a few pixels instead of
     // making a hard line one pixel wide.
-    const double t = d / (4.0 * kFilamentWidth);
+    const double t = d / kFilamentWidth;
     return t >= 1.0 ? 1.0 : std::sqrt(t);
 }
 

@@ -5,6 +5,7 @@
 
 #include "explorer/colour/palette.h"
 #include "explorer/viewfile/view_bounds.h"
+#include "explorer/viewfile/view_colouring_attributes.h"
 #include "explorer/viewfile/view_file_format.h"
 #include "orvel/core/numbers.h"
 #include "orvel/xml/parser.h"
@@ -62,6 +63,7 @@ bool applyViewDocument(MandelbrotView &view, const orvel::xml::Document &documen
     view.colorMode = orvel::getIntegerValue(attribute(kAttributeColorMode));
     view.doGray = orvel::getBoolValue(attribute(kAttributeDoGray));
     view.centerColor = orvel::getUnsignedValue(attribute(kAttributeCenterColor)) % kCenterColorCount;
+    view.depth = readColouringAttributes(*area);
     return applyBoundAttributes(view, Region{xMin, xMax, yMin, yMax},
                                 {attribute(kAttributeXMin), attribute(kAttributeXMax), attribute(kAttributeYMin),
                                  attribute(kAttributeYMax)});
