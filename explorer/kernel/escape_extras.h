@@ -16,8 +16,8 @@ inline constexpr int kExtrasMaxSteps = 64;
 inline constexpr double kExtrasRadius = 1 << 16;
 
 struct EscapeExtras {
-    // count + 1 - log2(log2 |z_count|), measured far out: within about -0.4
-    // and +1 of the count, continuous across the count's changes.
+    // count + 1 - log2(log2 |z_count|), measured far out: within -1 and +2
+    // of the count (mostly -0.4 to +1), continuous across the count's changes.
     float smooth = 0.0f;
     // 2 |z| ln|z| / |dz/dc| in units of c (the true distance to the set lies
     // between a quarter of it and it); see finishExtras for a scaled dz/dc.
