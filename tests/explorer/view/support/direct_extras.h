@@ -13,13 +13,12 @@
 struct DirectExtras {
     bool escaped = false;
     double smooth = 0.0;
-    double distance = 0.0; // in units of c
+    double distance = 0.0; // in units of unit
 };
 
 namespace direct_extras_detail {
 
-using Real = BinaryFloat<512>;
-
+template <typename Real>
 struct Orbit {
     Real x, y;
     int steps = 0;
@@ -27,8 +26,9 @@ struct Orbit {
 };
 
 // Iterates up to steps (or, with steps < 0, until |z|^2 > radius^2 within limit).
-inline Orbit iterate(const Real &cx, const Real &cy, int limit, int steps) {
-    Orbit o;
+template <typename Real>
+Orbit<Real> iterate(const Real &cx, const Real &cy, int limit, int steps) {
+    Orbit<Real> o;
     const Real bound = Real(kExtrasRadius) * Real(kExtrasRadius);
     for (int n = 0; steps >= 0 ? n < steps : n < limit + kExtrasMaxSteps; ++n) {
         if (steps < 0 && o.x * o.x + o.y * o.y > bound) {
@@ -46,11 +46,16 @@ inline Orbit iterate(const Real &cx, const Real &cy, int limit, int steps) {
 
 } // namespace direct_extras_detail
 
-// h: the finite differences' step, far below the distance to the set.
-inline DirectExtras directExtras(const DeepReal &cxIn, const DeepReal &cyIn, int limit, const DeepReal &hIn) {
+// h: the finite differences' step, far below the distance to the set; Bits
+// must hold c to well below h. The distance comes in units of `unit` (a
+// pixel's size, say), which keeps it within a double at any depth.
+template <unsigned Bits = 512>
+DirectExtras directExtras(const DeepReal &cxIn, const DeepReal &cyIn, int limit, const DeepReal &hIn,
+                          const DeepReal &unit = DeepReal(1)) {
     using namespace direct_extras_detail;
+    using Real = BinaryFloat<Bits>;
     const Real cx(cxIn), cy(cyIn), h(hIn);
-    const Orbit centre = iterate(cx, cy, limit, -1);
+    const auto centre = iterate(cx, cy, limit, -1);
     DirectExtras result;
     if (!centre.escaped)
         return result;
@@ -59,10 +64,11 @@ inline DirectExtras directExtras(const DeepReal &cxIn, const DeepReal &cyIn, int
     const double r2 = zr * zr + zi * zi;
     result.smooth = centre.steps + 1 - std::log2(0.5 * std::log2(r2));
     // Central difference along the real axis: z is analytic in c.
-    const Orbit plus = iterate(cx + h, cy, limit, centre.steps);
-    const Orbit minus = iterate(cx - h, cy, limit, centre.steps);
-    const double dr = static_cast<double>((plus.x - minus.x) / (2 * h));
-    const double di = static_cast<double>((plus.y - minus.y) / (2 * h));
+    const auto plus = iterate(Real(cx + h), cy, limit, centre.steps);
+    const auto minus = iterate(Real(cx - h), cy, limit, centre.steps);
+    // dz/dc times the unit.
+    const double dr = static_cast<double>((plus.x - minus.x) / (2 * h) * Real(unit));
+    const double di = static_cast<double>((plus.y - minus.y) / (2 * h) * Real(unit));
     const double radius = std::sqrt(r2);
     result.distance = 2.0 * radius * std::log(radius) / std::hypot(dr, di);
     return result;
