@@ -39,6 +39,16 @@ struct DepthColouring {
     bool operator!=(const DepthColouring &other) const { return !(*this == other); }
 };
 
+// The colouring a user switching to the depth colourings gets first: the
+// palette spread by rank over smooth values, which shows a deep view's
+// structure without tuning anything.
+inline DepthColouring defaultDepthColouring() {
+    DepthColouring colouring;
+    colouring.scale = ColourScale::automatic;
+    colouring.smooth = true;
+    return colouring;
+}
+
 inline constexpr double kLogCountFactor = 64.0;
 // Distances below this many pixels are darkened.
 inline constexpr double kFilamentWidth = 1.0;
