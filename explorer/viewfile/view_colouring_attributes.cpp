@@ -1,9 +1,30 @@
 // Writing and reading the depth colouring's attributes.
 #include "explorer/viewfile/view_colouring_attributes.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "orvel/core/exceptions.h"
 #include "orvel/core/numbers.h"
 
 using orvel::STRING;
+
+namespace {
+
+// The nearest double to the text, so that every value written reads back
+// bit for bit (the general number reader may be an ulp off).
+double exactReal(const STRING &text, const char *name) {
+    const char *begin = text.c_str();
+    const char *end = begin + std::strlen(begin);
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(begin, end, value);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+        throw orvel::LibraryException(STRING("invalid number in attribute ") + name + ": " + text);
+    return value;
+}
+
+} // namespace
 
 void writeColouringAttributes(orvel::xml::Element &area, const DepthColouring &c) {
     if (!c.inUse())
@@ -29,12 +50,12 @@ DepthColouring readColouringAttributes(const orvel::xml::Element &area) {
     if (present(kAttributeColourScale, text) && !colourScaleFromName(text.c_str(), c.scale))
         c.scale = ColourScale::limit;
     if (present(kAttributeCycleDensity, text)) {
-        const double density = orvel::getDoubleValue(text);
+        const double density = exactReal(text, kAttributeCycleDensity);
         if (density > 0.0)
             c.density = density;
     }
     if (present(kAttributeCyclePhase, text))
-        c.phase = orvel::getDoubleValue(text);
+        c.phase = exactReal(text, kAttributeCyclePhase);
     if (present(kAttributeLogCount, text))
         c.logCount = orvel::getBoolValue(text);
     if (present(kAttributeSmooth, text))
@@ -44,8 +65,8 @@ DepthColouring readColouringAttributes(const orvel::xml::Element &area) {
     if (present(kAttributeSlope, text))
         c.slope = orvel::getBoolValue(text);
     if (present(kAttributeLightAngle, text))
-        c.lightAngle = orvel::getDoubleValue(text);
+        c.lightAngle = exactReal(text, kAttributeLightAngle);
     if (present(kAttributeLightHeight, text))
-        c.lightHeight = orvel::getDoubleValue(text);
+        c.lightHeight = exactReal(text, kAttributeLightHeight);
     return c;
 }
