@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "explorer/kernel/count_function.h"
+#include "explorer/picture/kept_extras.h"
 #include "explorer/view/view.h"
 #include "explorer/view/view_history.h"
 #include "explorer/window/row_processor.h"
@@ -119,11 +120,16 @@ public:
     // renderPicture(true, computeCount) or (true, storedCount), then invalidate.
     void renderWithComputing();
     void renderWithRecoloring();
+    // After a change of the depth colouring: recolours when the kept extras
+    // serve the new colouring, else counts again.
+    void renderDepthColouring();
 
     fenlo::Size getClientSize() const;
 
     // One count per pixel of the picture, row-major, row 0 at the top.
     std::unique_ptr<int[]> iterationCounts;
+    // The depth colourings' extras of the same pixels (kept_extras.h).
+    KeptExtras keptExtras;
     fenlo::Bitmap picture;
     POINT rubberStart{0, 0};
     // x = -1: no rubber band on the screen.
