@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "colour_cases.h"
 #include "cpu_time.h"
 #include "deep_cases.h"
 #include "explorer/kernel/row_kernel.h"
@@ -119,6 +120,7 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
                      [tiny] { return renderFast(kTiny, 0, *tiny); }});
     addXmlCases(cases);
     addDeepCases(cases, threads);
+    addColourCases(cases, threads);
     return cases;
 }
 
