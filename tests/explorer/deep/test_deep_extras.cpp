@@ -104,3 +104,17 @@ TEST(DeepExtras, RowMatchesThePixels) {
 }
 
 } // namespace
+
+namespace {
+
+// A reference on a minibrot's nucleus: its orbit passes through 0 every
+// period, the pixels round the minibrot rebase again and again and take long
+// approximation blocks.
+TEST(DeepExtras, NextToAMinibrot) {
+    const Nucleus nucleus = findNucleus(seahorseX(), seahorseY(), 5000);
+    ASSERT_GT(nucleus.period, 10);
+    expectExtrasCloseToDirect<512>({"minibrot of period " + std::to_string(nucleus.period),
+                                    squareAround(nucleus.x, nucleus.y, DeepReal("2e-14")), 8000, 23});
+}
+
+} // namespace
