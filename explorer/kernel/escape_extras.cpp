@@ -51,7 +51,7 @@ void iterateBatch(const Batch &b, double ci, double zr[], double zi[], double dz
 } // namespace
 
 EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
-                          double ci) {
+                          double ci, ExtrasWanted wanted) {
     double r2 = zr * zr + zi * zi;
     for (int k = 0; k < kExtrasMaxSteps && r2 <= kExtrasRadius * kExtrasRadius; ++k) {
         const double nextDr = 2.0 * (zr * dr - zi * di) + unit;
@@ -69,11 +69,14 @@ EscapeExtras finishExtras(double zr, double zi, double dr, double di, double uni
     // log2 |z| = log2(|z|^2) / 2.
     const double log2Radius = 0.5 * std::log2(r2);
     extras.smooth = static_cast<float>(steps + 1 - std::log2(log2Radius));
-    const double radius = std::sqrt(r2);
-    const double derivative = std::hypot(dr, di);
-    extras.distance = 2.0 * radius * std::log(radius) / derivative;
+    if (wanted.distance) {
+        // |z| ln|z| = sqrt(r2) ln(r2) / 2.
+        const double derivative = std::hypot(dr, di);
+        extras.distance = std::sqrt(r2) * std::log(r2) / derivative;
+    }
     // z / dz has the direction of z * conj(dz).
-    extras.slope = static_cast<float>(std::atan2(zi * dr - zr * di, zr * dr + zi * di));
+    if (wanted.slope)
+        extras.slope = static_cast<float>(std::atan2(zi * dr - zr * di, zr * dr + zi * di));
     return extras;
 }
 
@@ -110,6 +113,9 @@ void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int
     if (!out.wanted())
         return;
     const double pixel = std::fabs(xMap.factor);
+    ExtrasWanted wanted;
+    wanted.distance = out.distance != nullptr;
+    wanted.slope = out.slope != nullptr;
     // Escaped pixels go four at a time, in row order: neighbours have similar
     // counts, so lanes seldom wait long for the longest.
     Batch batch;
@@ -118,8 +124,8 @@ void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int
         iterateBatch(batch, ci, zr, zi, dr, di);
         for (int lane = 0; lane < batch.size; ++lane) {
             const int column = batch.column[lane];
-            const EscapeExtras extras =
-                finishExtras(zr[lane], zi[lane], dr[lane], di[lane], 1.0, batch.count[lane], batch.cr[lane], ci);
+            const EscapeExtras extras = finishExtras(zr[lane], zi[lane], dr[lane], di[lane], 1.0, batch.count[lane],
+                                                     batch.cr[lane], ci, wanted);
             if (out.smooth)
                 out.smooth[column] = extras.smooth;
             if (out.distance)

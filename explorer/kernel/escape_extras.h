@@ -31,8 +31,14 @@ struct EscapeExtras {
 // iterations, |z| > 2) into the extras; the orbit is iterated on from c. The
 // derivative may be held scaled, as dz/dc times 1/unit (deep pictures, where
 // it leaves the doubles' range): the distance is then that much too small.
+// Only the values asked for are computed (the others stay 0): each costs
+// logarithms or an arc tangent per pixel.
+struct ExtrasWanted {
+    bool distance = true;
+    bool slope = true;
+};
 EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
-                          double ci);
+                          double ci, ExtrasWanted wanted = ExtrasWanted());
 
 // The extras of the pixel c whose escape count is count (0 < count < limit of
 // whichever kernel gave it).

@@ -45,6 +45,13 @@ void ColorContext::prepare(const MandelbrotView &view) {
 
     depth = view.depth;
     rankBounds.clear();
+    scaledLimit = scaledCount(depth, static_cast<double>(maxIterations));
+    positionTable.clear();
+    if (depth.inUse()) {
+        positionTable.resize(kPositionSteps + 1);
+        for (int k = 0; k <= kPositionSteps; ++k)
+            positionTable[static_cast<std::size_t>(k)] = positionColor(static_cast<double>(k) / kPositionSteps);
+    }
 
     pixelTable.clear();
     if (maxIterations >= 0) {
@@ -98,16 +105,12 @@ double ColorContext::scalePosition(double value) const {
     case ColourScale::limit:
         break;
     }
-    const double top = scaledCount(depth, static_cast<double>(maxIterations));
+    const double top = scaledLimit;
     const double t = top > 0.0 ? v / top : 0.0;
     return t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
 }
 
-std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float distance, float slope) const {
-    if (count == maxIterations)
-        return centerPixel;
-    const double value = depth.smooth ? static_cast<double>(smooth) : static_cast<double>(count);
-    const double t = scalePosition(value);
+std::uint32_t ColorContext::positionColor(double t) const {
     // The colour mode's curve over the position, as for count / limit.
     double curved;
     if (colorMode == kColorModeLinear)
@@ -117,16 +120,29 @@ std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float dista
     else
         curved = std::log(9.0 * t + 1.0) / std::log(10.0);
     const double v = curved * 255.0;
+    if (doGray) {
+        const std::uint32_t g = colorByte(v);
+        return kOpaque | g << 16 | g << 8 | g;
+    }
+    const int segment = v <= lowValue ? 0 : v <= highValue ? 1 : 2;
+    const std::uint32_t c = colorByte(segmentMaps[segment].map(v));
+    return kOpaque | c * segmentChannels[segment];
+}
+
+std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float distance, float slope) const {
+    if (count == maxIterations)
+        return centerPixel;
+    const double value = depth.smooth ? static_cast<double>(smooth) : static_cast<double>(count);
+    const double t = scalePosition(value);
+    const std::size_t index = static_cast<std::size_t>(nearest(t * kPositionSteps));
+    const std::uint32_t base = index < positionTable.size() ? positionTable[index] : positionColor(t);
+    if (!depth.distance && !depth.slope)
+        return base;
     double shade = 1.0;
     if (depth.distance)
         shade *= filamentShade(distance);
     if (depth.slope)
         shade *= slopeShade(depth, slope);
-    if (doGray) {
-        const std::uint32_t g = colorByte(v * shade);
-        return kOpaque | g << 16 | g << 8 | g;
-    }
-    const int segment = v <= lowValue ? 0 : v <= highValue ? 1 : 2;
-    const std::uint32_t c = colorByte(segmentMaps[segment].map(v) * shade);
-    return kOpaque | c * segmentChannels[segment];
+    const auto channel = [shade](std::uint32_t c) { return colorByte(static_cast<double>(c) * shade); };
+    return kOpaque | channel(base >> 16 & 0xFF) << 16 | channel(base >> 8 & 0xFF) << 8 | channel(base & 0xFF);
 }

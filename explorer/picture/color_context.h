@@ -68,6 +68,12 @@ struct ColorContext {
     // the scale runs over 0..limit instead.
     std::vector<double> rankBounds;
     static constexpr int kRankSteps = 1024;
+    // positionTable[k] is the unshaded colour at scale position k / (size - 1),
+    // the mode's curve and the palette included: one look-up per pixel.
+    std::vector<std::uint32_t> positionTable;
+    static constexpr int kPositionSteps = 4096;
+    // scaledCount of the limit, the top of the limit scale.
+    double scaledLimit = 0.0;
 
     // The 0xAARRGGBB pixel of the depth colouring: the centre colour at the
     // limit; else the value (smooth or count) through the scale, the colour
@@ -76,4 +82,6 @@ struct ColorContext {
     std::uint32_t depthPixelColor(int count, float smooth, float distance, float slope) const;
     // Position 0..1 of a value on the scale.
     double scalePosition(double value) const;
+    // The unshaded colour at position t (what positionTable holds).
+    std::uint32_t positionColor(double t) const;
 };
