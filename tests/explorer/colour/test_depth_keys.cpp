@@ -3,6 +3,8 @@
 // light keys stay within their ranges, and other keys change nothing.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "explorer/colour/depth_keys.h"
 
 namespace {
@@ -60,7 +62,7 @@ TEST(DepthKeys, DensityPhaseAndLightStayInRange) {
 }
 
 TEST(DepthKeys, KeysOfOtherCommandsChangeNothing) {
-    for (int key : {'b', 'B', 'e', 'g', 'l', 'p', 'P', 'q', 'r', 'R', 'S', 'x', 0, 3, -1}) {
+    for (int key : std::initializer_list<int>{'b', 'B', 'e', 'g', 'l', 'p', 'P', 'q', 'r', 'R', 'S', 'x', 0, 3, -1}) {
         DepthColouring c;
         EXPECT_FALSE(changeDepthColouring(c, key)) << key;
         EXPECT_TRUE(c == DepthColouring());
