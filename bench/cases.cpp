@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "colour_cases.h"
 #include "cpu_time.h"
 #include "deep_cases.h"
 #include "orbit_cases.h"
@@ -121,6 +122,7 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
     addXmlCases(cases);
     addDeepCases(cases, threads);
     addOrbitCases(cases);
+    addColourCases(cases, threads);
     return cases;
 }
 

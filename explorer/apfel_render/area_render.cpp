@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "explorer/apfel_render/preview_range.h"
 #include "explorer/picture/color_context.h"
 #include "explorer/picture/row.h"
 #include "explorer/view/view.h"
@@ -14,9 +15,11 @@ namespace {
 
 class AreaRowRenderer {
 public:
-    AreaRowRenderer(const MandelbrotView &sampleView, int samples, Picture &picture, RowListener *listener)
+    AreaRowRenderer(const MandelbrotView &sampleView, int samples, Picture &picture, RowListener *listener,
+                    const std::vector<double> &range)
         : view_(sampleView), samples_(samples), picture_(picture), listener_(listener) {
         colors_.prepare(view_);
+        colors_.rankBounds = range;
     }
 
     void process(const int &row) {
@@ -27,9 +30,19 @@ public:
         const std::size_t rowCells = static_cast<std::size_t>(sampleWidth);
         std::vector<int> counts(rowCells * static_cast<std::size_t>(n));
         std::vector<std::uint32_t> colors(counts.size());
-        for (int j = 0; j < n; ++j)
-            computeRow(view_, colors_, computeCount, row * n + j, sampleWidth, &counts[rowCells * j],
-                       &colors[rowCells * j]);
+        // The extras of the samples, where the colouring or the picture wants them.
+        const DepthColouring &depth = view_.depth;
+        std::vector<float> smooth(depth.needsSmooth() || !picture_.smooth.empty() ? counts.size() : 0);
+        std::vector<float> distance(depth.needsDistance() || !picture_.distance.empty() ? counts.size() : 0);
+        std::vector<float> slope(depth.needsSlope() ? counts.size() : 0);
+        for (int j = 0; j < n; ++j) {
+            const std::size_t at = rowCells * j;
+            ExtrasRow extras;
+            extras.smooth = smooth.empty() ? nullptr : &smooth[at];
+            extras.distance = distance.empty() ? nullptr : &distance[at];
+            extras.slope = slope.empty() ? nullptr : &slope[at];
+            computeRow(view_, colors_, computeCount, row * n + j, sampleWidth, &counts[at], extras, &colors[at]);
+        }
 
         const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(picture_.width);
         const std::uint32_t area = static_cast<std::uint32_t>(n * n);
@@ -47,7 +60,15 @@ public:
             green = (green + area / 2) / area;
             blue = (blue + area / 2) / area;
             picture_.pixels[first + c] = 0xFF000000u | red << 16 | green << 8 | blue;
-            picture_.counts[first + c] = counts[static_cast<std::size_t>(c) * n];
+            const std::size_t topLeft = static_cast<std::size_t>(c) * n;
+            picture_.counts[first + c] = counts[topLeft];
+            // Distances in sample pixels, as the picture's pixels are n samples wide.
+            if (!picture_.smooth.empty())
+                picture_.smooth[first + c] = smooth[topLeft];
+            if (!picture_.distance.empty())
+                picture_.distance[first + c] = distance[topLeft] / static_cast<float>(n);
+            if (!picture_.slope.empty())
+                picture_.slope[first + c] = slope[topLeft];
         }
         if (listener_)
             listener_->rowDone();
@@ -70,7 +91,7 @@ PictureArea wholePicture(int width, int height) {
 }
 
 void renderArea(const MandelbrotView &view, const PictureArea &area, int samples, unsigned threads, Picture &picture,
-                RowListener *listener) {
+                RowListener *listener, const std::vector<double> *fixedRange) {
     if (samples < 1 || samples > kMaxSamples)
         throw std::invalid_argument("samples per pixel side must be 1 to " + std::to_string(kMaxSamples));
     if (area.left < 0 || area.top < 0 || area.width < 0 || area.height < 0 ||
@@ -86,7 +107,13 @@ void renderArea(const MandelbrotView &view, const PictureArea &area, int samples
     sampleView.xMap.srcMin = -static_cast<double>(area.left) * samples;
     sampleView.yMap.srcMin = static_cast<double>(area.wholeHeight - area.top) * samples;
 
-    AreaRowRenderer renderer(sampleView, samples, picture, listener);
+    picture.fitExtras(view.depth);
+    std::vector<double> range;
+    if (fixedRange)
+        range = *fixedRange;
+    else if (view.depth.scale == ColourScale::automatic)
+        range = previewRange({view}, area.wholeWidth, area.wholeHeight, threads);
+    AreaRowRenderer renderer(sampleView, samples, picture, listener, range);
     AreaPool pool(threads, "Mandelbrot", &renderer);
     pool.start();
     for (int row = 0; row < picture.height; ++row)

@@ -32,5 +32,8 @@ inline constexpr int kMaxSamples = 16;
 // count is that of its top-left point. With N = 1 the pixels equal those of
 // renderPicture for the whole picture. Rows are spread over `threads` workers
 // (0: the calling thread); the result does not depend on the number.
+// The automatic colour scale's range is fixedRange, or else taken from a
+// preview of the whole picture (previewRange), never from the area alone: the
+// areas of one picture are coloured alike and join without seams.
 void renderArea(const MandelbrotView &view, const PictureArea &area, int samples, unsigned threads, Picture &picture,
-                RowListener *listener = nullptr);
+                RowListener *listener = nullptr, const std::vector<double> *fixedRange = nullptr);

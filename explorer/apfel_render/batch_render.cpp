@@ -15,6 +15,7 @@
 #include "explorer/apfel_render/memory_message.h"
 #include "explorer/apfel_render/output_stamp.h"
 #include "explorer/apfel_render/png_file.h"
+#include "explorer/apfel_render/preview_range.h"
 #include "explorer/apfel_render/tile_grid.h"
 #include "explorer/view/view.h"
 #include "explorer/viewfile/regular_file.h"
@@ -24,6 +25,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Frames along a movie's path whose previews make its colour range.
+constexpr int kMoviePreviews = 8;
 
 void makeFolder(const std::string &folder) {
     std::error_code error;
@@ -74,9 +78,10 @@ void writeOutput(const Output &output, const Picture &picture, const MandelbrotV
 }
 
 // Renders one output unless it is complete; returns whether it replaced a
-// stale one.
+// stale one. range: the movie's automatic colour range, if it has one.
 bool renderOutput(const Output &output, const MandelbrotView &view, const PictureArea &area,
-                  const OutputStamp &stamp, unsigned threads, std::ostream &out) {
+                  const OutputStamp &stamp, unsigned threads, std::ostream &out,
+                  const std::vector<double> *range = nullptr) {
     const Found found = look(output, view, area, stamp);
     if (found == Found::complete) {
         out << output.name << ": already complete\n";
@@ -86,7 +91,7 @@ bool renderOutput(const Output &output, const MandelbrotView &view, const Pictur
     const auto started = std::chrono::steady_clock::now();
     Picture picture;
     try {
-        renderArea(view, area, stamp.samples, threads, picture);
+        renderArea(view, area, stamp.samples, threads, picture, nullptr, range);
     } catch (const std::bad_alloc &) {
         throw std::runtime_error(output.name + ": " +
                                  notEnoughMemory(pictureBytes(area.width, area.height) *
@@ -161,6 +166,7 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
         target.centerColor = *request.centerColor;
     if (request.gray)
         target.doGray = true;
+    applyColouringOptions(request, target.depth);
 
     const MoviePath path = moviePath(start, target, request.frames);
     const std::vector<int> frames = selectedFrames(request.frameRange, request.frames);
@@ -171,6 +177,18 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
                                  std::to_string(request.frameRange.last) + " holds no frame of a movie of " +
                                  std::to_string(request.frames) + " frames (0-" + std::to_string(request.frames - 1) +
                                  ")");
+    // One range for the whole movie, from previews spread along its path:
+    // every task computes the same one, and no frame flickers.
+    std::vector<double> range;
+    if (target.depth.scale == ColourScale::automatic) {
+        std::vector<MandelbrotView> previews;
+        const int samples = request.frames < kMoviePreviews ? request.frames : kMoviePreviews;
+        for (int i = 0; i < samples; ++i)
+            previews.push_back(path.frame(samples > 1 ? static_cast<int>(static_cast<long long>(i) *
+                                                                         (request.frames - 1) / (samples - 1))
+                                                      : request.frames - 1));
+        range = previewRange(previews, request.width, request.height, threads);
+    }
     makeFolder(request.outputFile);
     const PictureArea area = wholePicture(request.width, request.height);
     OutputStamp stamp;
@@ -184,7 +202,7 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
         output.png = inFolder(request.outputFile, output.name);
         if (request.counts)
             output.npy = inFolder(request.outputFile, frameFileName(k, ".npy"));
-        replaced += renderOutput(output, path.frame(k), area, stamp, threads, out) ? 1 : 0;
+        replaced += renderOutput(output, path.frame(k), area, stamp, threads, out, &range) ? 1 : 0;
     }
     reportReplaced(replaced, "frame", out);
 }

@@ -47,12 +47,31 @@ const char kUsage[] =
     "      --gray             grey scale instead of the palette\n"
     "      --center C         colour of the points of the set, 0 to 14\n"
     "\n"
+    "Colourings that show depth (with the palette, mode and grey above):\n"
+    "      --cyclic D         the palette repeats every D iterations (D > 0)\n"
+    "      --phase P          shift the palette by the fraction P of a cycle\n"
+    "      --auto-range       spread the palette over the values in the picture\n"
+    "                         (by rank; movies and posters take one range from\n"
+    "                         small previews of the whole)\n"
+    "      --log-count        scale 64 ln(1 + count) instead of the count\n"
+    "      --smooth           continuous escape values instead of counts\n"
+    "      --distance-colour  darken the set's filaments by the distance estimate\n"
+    "      --slope            light the smooth-count surface\n"
+    "      --light A[,H]      light from A degrees (counter-clockwise from the\n"
+    "                         right, default 45) at height H (default 1.5)\n"
+    "\n"
     "Quality and raw data:\n"
     "      --supersample N    average N x N samples per pixel (1 to 16)\n"
     "      --counts [FILE.npy]\n"
     "                         also write the iteration counts as a NumPy array\n"
     "                         (int32, height x width); movies and tiles write\n"
     "                         them beside each picture, without FILE\n"
+    "      --smooth-counts FILE.npy\n"
+    "                         also write the continuous escape values (float32,\n"
+    "                         height x width; the limit for points of the set)\n"
+    "      --distance FILE.npy\n"
+    "                         also write the distance estimates in pixels\n"
+    "                         (float32; 0 for points of the set)\n"
     "\n"
     "Zoom movies (-o names the output folder; frame k is frame-%06d.png):\n"
     "      --movie [START] TARGET\n"
@@ -151,6 +170,22 @@ bool ordered(const Region &region, const std::array<std::string, 4> &text) {
     return xMin && xMax && yMin && yMax && *xMin < *xMax && *yMin < *yMax;
 }
 
+// A finite number within low..high.
+double realIn(const std::string &text, const std::string &option, double low, double high) {
+    const double value = real(text, option);
+    if (value < low || value > high)
+        throw UsageError("option " + option + " must be between " + std::to_string(low) + " and " +
+                         std::to_string(high) + ", not " + text);
+    return value;
+}
+
+void parseLight(const std::string &text, RenderRequest &request) {
+    const std::size_t comma = text.find(',');
+    request.lightAngle = realIn(text.substr(0, comma), "--light", -360.0, 360.0);
+    if (comma != std::string::npos)
+        request.lightHeight = realIn(text.substr(comma + 1), "--light", 0.0, 100.0);
+}
+
 void parseSize(const std::string &text, RenderRequest &request) {
     const std::size_t x = text.find('x');
     if (x == std::string::npos || x == 0 || x + 1 == text.size())
@@ -194,6 +229,9 @@ void checkCombination(RenderRequest &request, bool viewGiven, bool rangeGiven) {
         throw UsageError("--counts takes no file name with --movie or --tile (the counts go beside each picture)");
     if (!request.movie && !request.tileGrid && request.counts && request.countsFile.empty())
         throw UsageError("--counts needs a file name (FILE.npy) for a single picture");
+    if ((request.movie || request.tileGrid) && (!request.smoothFile.empty() || !request.distanceFile.empty()))
+        throw UsageError("--smooth-counts and --distance write one picture's values; they cannot be used with "
+                         "--movie or --tile");
     if (!request.stitchFolder.empty() && (request.counts || request.supersample != 1))
         throw UsageError("--stitch only joins tiles; give --counts and --supersample when rendering them");
     checkPictureSize(request);
@@ -251,6 +289,28 @@ RenderRequest parseRenderArguments(const std::vector<std::string> &args) {
                 static_cast<std::uint64_t>(integerIn(in.value(arg), arg, 0, kCenterColorCount - 1));
         } else if (arg == "--gray") {
             request.gray = true;
+        } else if (arg == "--cyclic") {
+            request.density = realIn(in.value(arg), arg, 1e-6, 1e9);
+            request.scale = ColourScale::cyclic;
+        } else if (arg == "--phase") {
+            request.phase = realIn(in.value(arg), arg, -1e6, 1e6);
+        } else if (arg == "--auto-range") {
+            request.scale = ColourScale::automatic;
+        } else if (arg == "--log-count") {
+            request.logCount = true;
+        } else if (arg == "--smooth") {
+            request.smooth = true;
+        } else if (arg == "--distance-colour") {
+            request.distanceColour = true;
+        } else if (arg == "--slope") {
+            request.slope = true;
+        } else if (arg == "--light") {
+            parseLight(in.value(arg), request);
+        } else if (arg == "--smooth-counts" || arg == "--distance") {
+            std::string &file = arg == "--distance" ? request.distanceFile : request.smoothFile;
+            file = in.value(arg);
+            if (file.empty())
+                throw UsageError("option " + arg + " needs a file name (FILE.npy)");
         } else if (arg == "--supersample") {
             request.supersample = static_cast<int>(integerIn(in.value(arg), arg, 1, kMaxSamples));
         } else if (arg == "--counts") {
@@ -295,12 +355,34 @@ RenderRequest parseRenderArguments(const std::vector<std::string> &args) {
     }
     if (request.help)
         return request;
-    const bool countsOnly = !request.movie && !request.tileGrid && !request.countsFile.empty();
+    const bool countsOnly = !request.movie && !request.tileGrid &&
+                            (!request.countsFile.empty() || !request.smoothFile.empty() || !request.distanceFile.empty());
     if (request.outputFile.empty() && !countsOnly)
         throw UsageError(request.movie || request.tileGrid ? "no output folder given (-o FOLDER)"
                                                            : "no output file given (-o PICTURE.png)");
     checkCombination(request, viewGiven, rangeGiven);
     return request;
+}
+
+void applyColouringOptions(const RenderRequest &request, DepthColouring &colouring) {
+    if (request.scale)
+        colouring.scale = *request.scale;
+    if (request.density)
+        colouring.density = *request.density;
+    if (request.phase)
+        colouring.phase = *request.phase;
+    if (request.logCount)
+        colouring.logCount = true;
+    if (request.smooth)
+        colouring.smooth = true;
+    if (request.distanceColour)
+        colouring.distance = true;
+    if (request.slope)
+        colouring.slope = true;
+    if (request.lightAngle)
+        colouring.lightAngle = *request.lightAngle;
+    if (request.lightHeight)
+        colouring.lightHeight = *request.lightHeight;
 }
 
 const char *renderUsage() {

@@ -12,6 +12,7 @@
 
 #include "explorer/apfel_render/frame_selection.h"
 #include "explorer/apfel_render/tile_grid.h"
+#include "explorer/colour/depth_colouring.h"
 #include "explorer/view/region.h"
 #include "explorer/kernel/row_kernel.h"
 
@@ -43,6 +44,16 @@ struct RenderRequest {
     std::optional<std::uint64_t> paletteIndex;
     std::optional<std::uint64_t> centerColor;
     bool gray = false;
+    // Depth colouring choices; each given one replaces the view file's.
+    std::optional<ColourScale> scale;
+    std::optional<double> density;
+    std::optional<double> phase;
+    bool logCount = false;
+    bool smooth = false;
+    bool distanceColour = false;
+    bool slope = false;
+    std::optional<double> lightAngle;
+    std::optional<double> lightHeight;
 
     // Samples per pixel side; the pixel is the average of samples^2 colours.
     int supersample = 1;
@@ -50,6 +61,9 @@ struct RenderRequest {
     // each frame or tile for movies and tiles.
     bool counts = false;
     std::string countsFile;
+    // The extras as float32 .npy files (one picture only).
+    std::string smoothFile;
+    std::string distanceFile;
 
     // Batch modes (at most one); outputFile is then the output folder.
     struct Movie {
@@ -71,6 +85,9 @@ inline constexpr std::int64_t kMaxRenderPixels = 100'000'000;
 inline constexpr int kMaxFrames = 1'000'000;
 // Rows or columns of a tile grid.
 inline constexpr int kMaxTileSide = 1000;
+
+// Puts the depth colouring choices of the request into colouring.
+void applyColouringOptions(const RenderRequest &request, DepthColouring &colouring);
 
 // args excludes the program name. Throws UsageError.
 RenderRequest parseRenderArguments(const std::vector<std::string> &args);

@@ -82,6 +82,9 @@ OverlayTexts makeOverlayTexts(const MandelbrotView &view, std::int32_t elapsedMs
     texts.lines[0] = std::to_string(elapsedMs) + "ms Hello world";
     texts.lines[1] = std::to_string(view.maxIterations);
     texts.lines[2] = colorModeName(view.colorMode);
+    // The depth colouring, when one is in use, after the mode it curves.
+    if (view.depth.inUse())
+        texts.lines[2] += ", " + depthColouringName(view.depth);
     texts.lines[3] = view.doGray ? "Graustufen" : std::to_string(view.paletteIndex);
     texts.lines[4] = std::to_string(view.centerColor);
     texts.xMin = bound(view.xMin);

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "explorer/colour/depth_colouring.h"
+
 #include "explorer/kernel/count_function.h"
+#include "explorer/kernel/escape_extras.h"
 
 class MandelbrotView;
 
@@ -16,6 +19,20 @@ struct Picture {
     int height = 0;
     std::vector<int> counts;           // row-major, row 0 at the top
     std::vector<std::uint32_t> pixels; // same layout, 0xAARRGGBB
+    // The depth colourings' extras (escape_extras.h), same layout; each is
+    // filled when the view's colouring needs it or its keep flag is set, and
+    // empty otherwise. 4 bytes per pixel each.
+    std::vector<float> smooth;
+    std::vector<float> distance; // in pixels
+    std::vector<float> slope;
+    bool keepSmooth = false;
+    bool keepDistance = false;
+
+    // Sizes the extras for the colouring (and the keep flags); unused ones
+    // are dropped.
+    void fitExtras(const DepthColouring &colouring);
+    // Pointers into the extras at cell `first` (null where empty).
+    ExtrasRow extrasAt(std::size_t first);
 
     // Sets the size; a new size drops the counts (zero) and pixels (black).
     void resize(int newWidth, int newHeight);
@@ -32,5 +49,8 @@ public:
 // rows in the calling thread). computeCount counts every point afresh;
 // storedCount only recolours the picture's counts. The view's own mapping is
 // left alone: the rows are mapped for the picture's size.
+// The automatic colour scale takes its range from the picture's own values
+// after every row is counted, unless fixedRange gives one (ColorContext::
+// rankBounds; movies and posters share one).
 void renderPicture(const MandelbrotView &view, CountFunction countFunction, unsigned threads, Picture &picture,
-                   RowListener *listener = nullptr);
+                   RowListener *listener = nullptr, const std::vector<double> *fixedRange = nullptr);

@@ -12,6 +12,7 @@
 #include "explorer/apfel_render/batch_render.h"
 #include "explorer/apfel_render/memory_message.h"
 #include "explorer/apfel_render/npy_file.h"
+#include "explorer/apfel_render/npy_float_file.h"
 #include "explorer/apfel_render/options.h"
 #include "explorer/apfel_render/overlay.h"
 #include "explorer/apfel_render/picture.h"
@@ -61,6 +62,7 @@ MandelbrotView buildView(const RenderRequest &request) {
         view.centerColor = *request.centerColor;
     if (request.gray)
         view.doGray = true;
+    applyColouringOptions(request, view.depth);
     if (request.region) {
         const auto &t = request.regionText;
         if (!applyBoundAttributes(view, *request.region,
@@ -86,6 +88,8 @@ void render(const RenderRequest &request, const MandelbrotView &view, Picture &p
             bool errIsTerminal) {
     try {
         picture.resize(request.width, request.height);
+        picture.keepSmooth = !request.smoothFile.empty();
+        picture.keepDistance = !request.distanceFile.empty();
     } catch (const std::bad_alloc &) {
         throw RenderFailure(notEnoughMemory(pictureBytes(request.width, request.height),
                                             "for a picture of " + pixelSize(request.width, request.height)));
@@ -163,6 +167,12 @@ int runRenderTool(const std::vector<std::string> &args, std::ostream &out, std::
         if (!request.outputFile.empty() && !writePngFile(request.outputFile, picture, view, error))
             throw RenderFailure(error);
         if (!request.countsFile.empty() && !writeNpyFile(request.countsFile, picture, error))
+            throw RenderFailure(error);
+        if (!request.smoothFile.empty() &&
+            !writeNpyFloatFile(request.smoothFile, picture.width, picture.height, picture.smooth.data(), error))
+            throw RenderFailure(error);
+        if (!request.distanceFile.empty() &&
+            !writeNpyFloatFile(request.distanceFile, picture.width, picture.height, picture.distance.data(), error))
             throw RenderFailure(error);
     } catch (const RenderFailure &e) {
         err << kPrefix << e.what() << "\n";

@@ -2,6 +2,7 @@
 #include "explorer/picture/color_context.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "explorer/colour/color_scale.h"
 #include "explorer/colour/palette.h"
@@ -42,6 +43,16 @@ void ColorContext::prepare(const MandelbrotView &view) {
     segmentMaps[1].set(lowValue, highValue, 0.0, 255.0);
     segmentMaps[2].set(highValue, 255.0, 0.0, 255.0);
 
+    depth = view.depth;
+    rankBounds.clear();
+    scaledLimit = scaledCount(depth, static_cast<double>(maxIterations));
+    positionTable.clear();
+    if (depth.inUse()) {
+        positionTable.resize(kPositionSteps + 1);
+        for (int k = 0; k <= kPositionSteps; ++k)
+            positionTable[static_cast<std::size_t>(k)] = positionColor(static_cast<double>(k) / kPositionSteps);
+    }
+
     pixelTable.clear();
     if (maxIterations >= 0) {
         const std::size_t entries = std::min(static_cast<std::size_t>(maxIterations) + 1, kPixelTableLimit);
@@ -62,4 +73,76 @@ std::uint32_t ColorContext::computePixelColor(int count) const {
     int segment = count <= lowLimit ? 0 : count <= highLimit ? 1 : 2;
     std::uint32_t c = colorByte(segmentMaps[segment].map(value));
     return kOpaque | c * segmentChannels[segment];
+}
+
+double ColorContext::scalePosition(double value) const {
+    const double v = scaledCount(depth, value);
+    switch (depth.scale) {
+    case ColourScale::cyclic: {
+        const double density = depth.density > 0.0 ? depth.density : 1.0;
+        const double cycles = v / density + depth.phase;
+        return cycles - std::floor(cycles);
+    }
+    case ColourScale::automatic:
+        if (rankBounds.size() >= 2) {
+            // Rank by binary search, linear between the bounds.
+            const auto upper = std::upper_bound(rankBounds.begin(), rankBounds.end(), v);
+            double t;
+            if (upper == rankBounds.begin())
+                t = 0.0;
+            else if (upper == rankBounds.end())
+                t = 1.0;
+            else {
+                const std::size_t k = static_cast<std::size_t>(upper - rankBounds.begin());
+                const double low = rankBounds[k - 1], high = rankBounds[k];
+                const double within = high > low ? (v - low) / (high - low) : 0.0;
+                t = (static_cast<double>(k - 1) + within) / static_cast<double>(rankBounds.size() - 1);
+            }
+            const double shifted = t + depth.phase;
+            return depth.phase != 0.0 ? shifted - std::floor(shifted) : t;
+        }
+        [[fallthrough]];
+    case ColourScale::limit:
+        break;
+    }
+    const double top = scaledLimit;
+    const double t = top > 0.0 ? v / top : 0.0;
+    return t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
+}
+
+std::uint32_t ColorContext::positionColor(double t) const {
+    // The colour mode's curve over the position, as for count / limit.
+    double curved;
+    if (colorMode == kColorModeLinear)
+        curved = t;
+    else if (colorMode == kColorModeFourthRoot)
+        curved = std::sqrt(std::sqrt(t));
+    else
+        curved = std::log(9.0 * t + 1.0) / std::log(10.0);
+    const double v = curved * 255.0;
+    if (doGray) {
+        const std::uint32_t g = colorByte(v);
+        return kOpaque | g << 16 | g << 8 | g;
+    }
+    const int segment = v <= lowValue ? 0 : v <= highValue ? 1 : 2;
+    const std::uint32_t c = colorByte(segmentMaps[segment].map(v));
+    return kOpaque | c * segmentChannels[segment];
+}
+
+std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float distance, float slope) const {
+    if (count == maxIterations)
+        return centerPixel;
+    const double value = depth.smooth ? static_cast<double>(smooth) : static_cast<double>(count);
+    const double t = scalePosition(value);
+    const std::size_t index = static_cast<std::size_t>(nearest(t * kPositionSteps));
+    const std::uint32_t base = index < positionTable.size() ? positionTable[index] : positionColor(t);
+    if (!depth.distance && !depth.slope)
+        return base;
+    double shade = 1.0;
+    if (depth.distance)
+        shade *= filamentShade(distance);
+    if (depth.slope)
+        shade *= slopeShade(depth, slope);
+    const auto channel = [shade](std::uint32_t c) { return colorByte(static_cast<double>(c) * shade); };
+    return kOpaque | channel(base >> 16 & 0xFF) << 16 | channel(base >> 8 & 0xFF) << 8 | channel(base & 0xFF);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "explorer/colour/depth_colouring.h"
 #include "explorer/view/linear_map.h"
 
 class MandelbrotView;
@@ -57,4 +58,30 @@ struct ColorContext {
 
     // The same rules, always computed.
     std::uint32_t computePixelColor(int count) const;
+
+    // The view's depth colouring. When it is in use, pixels are coloured by
+    // depthPixelColor from the count and the extras (escape_extras.h) instead.
+    DepthColouring depth;
+    // The automatic scale's range: kRankSteps + 1 ascending values of
+    // scaledCount, value k / kRankSteps of the way through the picture's
+    // escaped pixels; empty until a range is taken (colour_range.h), and then
+    // the scale runs over 0..limit instead.
+    std::vector<double> rankBounds;
+    static constexpr int kRankSteps = 1024;
+    // positionTable[k] is the unshaded colour at scale position k / (size - 1),
+    // the mode's curve and the palette included: one look-up per pixel.
+    std::vector<std::uint32_t> positionTable;
+    static constexpr int kPositionSteps = 4096;
+    // scaledCount of the limit, the top of the limit scale.
+    double scaledLimit = 0.0;
+
+    // The 0xAARRGGBB pixel of the depth colouring: the centre colour at the
+    // limit; else the value (smooth or count) through the scale, the colour
+    // mode's curve and the palette's segments (or grey), darkened by the
+    // distance and lit by the slope when those are chosen.
+    std::uint32_t depthPixelColor(int count, float smooth, float distance, float slope) const;
+    // Position 0..1 of a value on the scale.
+    double scalePosition(double value) const;
+    // The unshaded colour at position t (what positionTable holds).
+    std::uint32_t positionColor(double t) const;
 };

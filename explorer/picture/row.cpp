@@ -2,6 +2,7 @@
 #include "explorer/picture/row.h"
 
 #include "explorer/picture/color_context.h"
+#include "explorer/deep/deep_extras.h"
 #include "explorer/deep/deep_kernel.h"
 #include "explorer/deep/deep_picture.h"
 #include "explorer/kernel/row_kernel.h"
@@ -43,4 +44,35 @@ void computeRow(const MandelbrotView &view, const ColorContext &colors, CountFun
                 int width, int *counts, std::uint32_t *pixels) {
     countRow(view, countFunction, row, width, counts);
     colorRow(colors, width, counts, pixels);
+}
+
+void extrasOfRow(const MandelbrotView &view, int row, int width, const int *counts, const ExtrasRow &extras) {
+    if (!extras.wanted())
+        return;
+    if (view.preciseRegion && view.deepPicture && view.deepPicture->width == width) {
+        deepExtrasRow(*view.deepPicture, row, width, counts, extras);
+        return;
+    }
+    extrasRow(view.xMap, view.yMap(static_cast<double>(row)), width, view.maxIterations, counts, extras);
+}
+
+void colorDepthRow(const ColorContext &colors, int width, const int *counts, const ExtrasRow &extras,
+                   std::uint32_t *pixels) {
+    if (!colors.depth.inUse()) {
+        colorRow(colors, width, counts, pixels);
+        return;
+    }
+    for (int column = 0; column < width; ++column)
+        pixels[column] = colors.depthPixelColor(counts[column], extras.smooth ? extras.smooth[column] : 0.0f,
+                                                extras.distance ? extras.distance[column] : 0.0f,
+                                                extras.slope ? extras.slope[column] : 0.0f);
+}
+
+void computeRow(const MandelbrotView &view, const ColorContext &colors, CountFunction countFunction, int row,
+                int width, int *counts, const ExtrasRow &extras, std::uint32_t *pixels, bool colour) {
+    countRow(view, countFunction, row, width, counts);
+    if (countFunction != storedCount)
+        extrasOfRow(view, row, width, counts, extras);
+    if (colour)
+        colorDepthRow(colors, width, counts, extras, pixels);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "explorer/kernel/count_function.h"
+#include "explorer/kernel/escape_extras.h"
 
 class MandelbrotView;
 struct ColorContext;
@@ -29,3 +30,19 @@ void colorRow(const ColorContext &colors, int width, const int *counts, std::uin
 // hold width entries.
 void computeRow(const MandelbrotView &view, const ColorContext &colors, CountFunction countFunction, int row,
                 int width, int *counts, std::uint32_t *pixels);
+
+// The depth colourings' extras of a counted row (escape_extras.h), in either
+// regime; nothing for arrays that are null.
+void extrasOfRow(const MandelbrotView &view, int row, int width, const int *counts, const ExtrasRow &extras);
+
+// pixels[c] = colors.depthPixelColor(counts[c], extras...) for c = 0..width-1;
+// an array the colouring does not need may be null.
+void colorDepthRow(const ColorContext &colors, int width, const int *counts, const ExtrasRow &extras,
+                   std::uint32_t *pixels);
+
+// computeRow with the extras: counted (computeCount) or kept (storedCount)
+// along with the counts, then coloured by the depth colouring if it is in use;
+// colour = false leaves the pixels to a later colorDepthRow (the automatic
+// scale needs the whole picture's values first).
+void computeRow(const MandelbrotView &view, const ColorContext &colors, CountFunction countFunction, int row,
+                int width, int *counts, const ExtrasRow &extras, std::uint32_t *pixels, bool colour = true);

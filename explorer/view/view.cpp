@@ -47,6 +47,7 @@ void MandelbrotView::reset() {
     centerColor = 0;
     paletteIndex = 0;
     doGray = false;
+    depth = DepthColouring();
     home();
 }
 

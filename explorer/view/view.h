@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "explorer/colour/depth_colouring.h"
 #include "explorer/view/linear_map.h"
 #include "explorer/view/region.h"
 
@@ -56,6 +57,8 @@ public:
     std::uint64_t centerColor = 0;
     bool doGray = false;
     bool showInfo = true;
+    // The colourings beyond the count scale; reset() returns them to none.
+    DepthColouring depth;
     // Set only in the deep regime (deep_region.h): the region in full
     // precision, of which the four doubles above are the nearest values.
     // setRegion with doubles returns to the double regime.
@@ -84,7 +87,7 @@ public:
     int mappingHeight() const { return height_; }
 
     // Home region, limit 128, colour mode 1, palette 0, centre colour 0, grey
-    // off; showInfo stays as it is.
+    // off, no depth colouring; showInfo stays as it is.
     void reset();
     // Home region; everything else stays.
     void home();

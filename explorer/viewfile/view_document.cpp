@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "explorer/viewfile/view_bounds.h"
+#include "explorer/viewfile/view_colouring_attributes.h"
 #include "explorer/viewfile/view_file_format.h"
 #include "orvel/core/numbers.h"
 #include "orvel/xml/any.h"
@@ -43,6 +44,7 @@ std::unique_ptr<orvel::xml::Document> buildViewDocument(const MandelbrotView &vi
     area->setStringAttribute(kAttributeColorMode, orvel::formatNumber(view.colorMode));
     area->setBoolAttribute(kAttributeDoGray, view.doGray);
     area->setStringAttribute(kAttributeCenterColor, orvel::formatNumber(view.centerColor));
+    writeColouringAttributes(*area, view.depth);
     return document;
 }
 

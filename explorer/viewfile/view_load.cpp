@@ -6,6 +6,7 @@
 #include "explorer/colour/palette.h"
 #include "explorer/viewfile/attribute_error.h"
 #include "explorer/viewfile/view_bounds.h"
+#include "explorer/viewfile/view_colouring_attributes.h"
 #include "explorer/viewfile/view_file_format.h"
 #include "orvel/core/numbers.h"
 #include "orvel/xml/parser.h"
@@ -82,6 +83,7 @@ bool applyViewDocument(MandelbrotView &view, const orvel::xml::Document &documen
     view.doGray = read(kAttributeDoGray, [](const STRING &t) { return orvel::getBoolValue(t); });
     view.centerColor =
         read(kAttributeCenterColor, [](const STRING &t) { return orvel::getUnsignedValue(t); }) % kCenterColorCount;
+    view.depth = readColouringAttributes(*area);
     return applyBounds(view, doubles, precise);
 }
 

@@ -57,6 +57,9 @@ OverlayTexts makeOverlayTexts(const MandelbrotView &view, int elapsedMs)
     texts.lines[0] = signedText(elapsedMs, "ms Hello world");
     texts.lines[1] = signedText(view.maxIterations);
     texts.lines[2] = colorModeName(view.colorMode);
+    // The depth colouring, when one is in use, after the mode it curves.
+    if (view.depth.inUse())
+        texts.lines[2] = texts.lines[2] + ", " + depthColouringName(view.depth).c_str();
     texts.lines[3] = view.doGray ? STRING("Graustufen") : signedText(static_cast<std::int64_t>(view.paletteIndex));
     texts.lines[4] = signedText(static_cast<std::int64_t>(view.centerColor));
     texts.xMin = boundText(view.xMin);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "explorer/colour/depth_keys.h"
 #include "explorer/view/deep_navigation.h"
 #include "explorer/window/commands.h"
 #include "explorer/viewfile/view_any_file.h"
@@ -74,6 +75,12 @@ void MandelbrotWindow::renderWithRecoloring()
     history.show(ViewRecord::of(*this));
     renderPicture(true, storedCount);
     invalidateWindow();
+}
+
+void MandelbrotWindow::renderDepthColouring()
+{
+    // renderPicture counts afresh when the kept extras do not serve the colouring.
+    renderWithRecoloring();
 }
 
 ProcessStatus MandelbrotWindow::handleRepaint(fenlo::Device &device)
@@ -346,6 +353,8 @@ ProcessStatus MandelbrotWindow::handleCharacter(int character)
         renderWithComputing();
         break;
     default:
+        if (changeDepthColouring(depth, character))
+            renderDepthColouring();
         break;
     }
     return psProcessed;

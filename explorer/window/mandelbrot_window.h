@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "explorer/kernel/count_function.h"
+#include "explorer/picture/kept_extras.h"
 #include "explorer/picture/progressive_picture.h"
 #include "explorer/view/view.h"
 #include "explorer/view/view_history.h"
@@ -128,6 +129,9 @@ public:
     // renderPicture(true, computeCount) or (true, storedCount), then invalidate.
     void renderWithComputing();
     void renderWithRecoloring();
+    // After a change of the depth colouring: recolours when the kept extras
+    // serve the new colouring, else counts again.
+    void renderDepthColouring();
 
     fenlo::Size getClientSize() const;
 
@@ -159,6 +163,8 @@ public:
 
     // One count per pixel of the picture, row-major, row 0 at the top.
     std::unique_ptr<int[]> iterationCounts;
+    // The depth colourings' extras of the same pixels (kept_extras.h).
+    KeptExtras keptExtras;
     fenlo::Bitmap picture;
     POINT rubberStart{0, 0};
     // x = -1: no rubber band on the screen.

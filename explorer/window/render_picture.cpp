@@ -10,6 +10,7 @@
 #include <new>
 
 #include "explorer/deep/deep_picture.h"
+#include "explorer/picture/colour_range.h"
 #include "explorer/picture/row.h"
 #include "explorer/window/info_overlay.h"
 #include "explorer/window/mandelbrot_window.h"
@@ -25,6 +26,7 @@ void orvel::ProcessorType<int>::process(const int &row)
 void MandelbrotWindow::releaseBuffers()
 {
     iterationCounts.reset();
+    keptExtras.release();
     picture.create(fenlo::Size{});
 }
 
@@ -77,14 +79,30 @@ void MandelbrotWindow::renderPicture(fenlo::Size size, bool force, CountFunction
     endRubberBand();
     if (newSize)
         countFunction = computeCount;
+    // The depth colourings are not coloured by a growing deep picture: with
+    // one in use, a deep picture is computed in one go.
+    if (depth.inUse() && isComputingDeepPicture())
+        countFunction = computeCount;
+    // A colouring whose extras were not kept with the counts needs them counted.
+    const std::size_t cells = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    if (countFunction != computeCount && !keptExtras.serve(cells, depth))
+        countFunction = computeCount;
     // A deep picture still growing is not wanted any more.
     if (countFunction == computeCount)
         stopDeepPicture();
     if (newSize)
         fitBuffers(size);
+    if (countFunction == computeCount) {
+        try {
+            keptExtras.prepare(cells, depth);
+        } catch (const std::bad_alloc &) {
+            throw orvel::LibraryException("Not enough memory for the colouring values of the picture");
+        }
+    }
+
     // The rows are mapped for exactly the buffers being filled.
     MandelbrotView::updateMapping(size.width, size.height);
-    if (countFunction == computeCount && preciseRegion) {
+    if (countFunction == computeCount && preciseRegion && !depth.inUse()) {
         deepPicture.reset();
         startDeepPicture(size, startMs);
         return;
@@ -105,6 +123,7 @@ void MandelbrotWindow::renderPicture(fenlo::Size size, bool force, CountFunction
     context.height = size.height;
     context.countFunction = countFunction;
     context.colors.prepare(*this);
+    context.colourLater = depth.scale == ColourScale::automatic;
 
     // The overlay's text output may still be queued in GDI; the workers write
     // the same pixels directly.
@@ -116,6 +135,15 @@ void MandelbrotWindow::renderPicture(fenlo::Size size, bool force, CountFunction
             pool.process(row);
         pool.waitForIdle();
         pool.shutdown();
+    }
+    if (context.colourLater && picture.pixels && iterationCounts) {
+        // The automatic scale: its range from every pixel's value, then the colours.
+        context.colors.rankBounds = rankBoundsOf(depth, maxIterations, iterationCounts.get(), keptExtras.smooth(), cells);
+        for (int row = 0; row < size.height; ++row) {
+            const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(size.width);
+            colorDepthRow(context.colors, size.width, &iterationCounts[first], keptExtras.at(first),
+                          picture.pixels + first);
+        }
     }
     const std::int32_t endMs = orvel::currentMilliseconds();
     // The clock wraps at 32 bits; the difference is right across the wrap.
@@ -132,5 +160,5 @@ void MandelbrotWindow::computeRow(int row, const RowProcessor &context)
         return;
     const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(context.width);
     ::computeRow(*this, context.colors, context.countFunction, row, context.width, &iterationCounts[first],
-                 picture.pixels + first);
+                 keptExtras.at(first), picture.pixels + first, !context.colourLater);
 }

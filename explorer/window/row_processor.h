@@ -22,6 +22,8 @@ public:
     CountFunction countFunction = computeCount;
     // Colour settings and the segment values (limits, values, segment maps).
     ColorContext colors;
+    // The automatic colour scale colours the rows after all are counted.
+    bool colourLater = false;
 
     // Counts and colours one row (MandelbrotWindow::computeRow).
     void process(const int &row);

@@ -1,0 +1,17 @@
+// The colouring extras (escape_extras.h) of deep pictures: the pixel's
+// perturbed orbit is run once more with its derivative dz/dc, which is that of
+// the perturbation (the reference does not depend on the pixel) and is carried
+// through plain steps, rebasing and bilinear-approximation blocks alike.
+#pragma once
+
+#include "explorer/deep/float_exp.h"
+#include "explorer/kernel/escape_extras.h"
+
+class DeepPicture;
+
+// The extras of the pixel at offset dc whose count is count (below the
+// picture's limit); the distance is in pixels (of the picture's width step).
+EscapeExtras deepEscapeExtras(const DeepPicture &picture, const ComplexExp &dc, int count);
+
+// extrasRow for a row of a deep picture.
+void deepExtrasRow(const DeepPicture &picture, int row, int width, const int *counts, const ExtrasRow &out);

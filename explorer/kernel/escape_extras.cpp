@@ -1,0 +1,152 @@
+// Re-running an escaped orbit with its derivative.
+#include "explorer/kernel/escape_extras.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Four orbits at once in the compiler's generic vectors (two SSE2 registers
+// each, or one AVX register where the build allows it): every lane performs
+// escapeExtras's operations in its order, and stops changing once it has
+// made its own number of steps, so each lane ends on exactly the z and dz/dc
+// of the one-pixel loop.
+using Vec = double __attribute__((vector_size(32)));
+using Lanes = long long __attribute__((vector_size(32)));
+constexpr int kBatch = 4;
+
+struct Batch {
+    double cr[kBatch] = {};
+    int count[kBatch] = {};
+    int column[kBatch] = {};
+    int size = 0;
+};
+
+void iterateBatch(const Batch &b, double ci, double zr[], double zi[], double dzr[], double dzi[]) {
+    const Vec cr = {b.cr[0], b.cr[1], b.cr[2], b.cr[3]};
+    const Lanes steps = {b.count[0], b.count[1], b.count[2], b.count[3]};
+    const int longest = *std::max_element(b.count, b.count + kBatch);
+    Vec x = {}, y = {}, xx = {}, yy = {}, dr = {}, di = {};
+    for (int n = 0; n < longest; ++n) {
+        const Lanes moving = Lanes{n, n, n, n} < steps;
+        const Vec nextDr = 2.0 * (x * dr - y * di) + 1.0;
+        const Vec nextDi = 2.0 * (x * di + y * dr);
+        const Vec nextX = (xx - yy) + cr;
+        const Vec nextY = 2.0 * x * y + ci;
+        x = moving ? nextX : x;
+        y = moving ? nextY : y;
+        dr = moving ? nextDr : dr;
+        di = moving ? nextDi : di;
+        xx = x * x;
+        yy = y * y;
+    }
+    for (int lane = 0; lane < kBatch; ++lane) {
+        zr[lane] = x[lane];
+        zi[lane] = y[lane];
+        dzr[lane] = dr[lane];
+        dzi[lane] = di[lane];
+    }
+}
+
+} // namespace
+
+EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
+                          double ci, ExtrasWanted wanted) {
+    double r2 = zr * zr + zi * zi;
+    for (int k = 0; k < kExtrasMaxSteps && r2 <= kExtrasRadius * kExtrasRadius; ++k) {
+        const double nextDr = 2.0 * (zr * dr - zi * di) + unit;
+        const double nextDi = 2.0 * (zr * di + zi * dr);
+        const double nextZr = zr * zr - zi * zi + cr;
+        const double nextZi = 2.0 * zr * zi + ci;
+        zr = nextZr;
+        zi = nextZi;
+        dr = nextDr;
+        di = nextDi;
+        r2 = zr * zr + zi * zi;
+        ++steps;
+    }
+    EscapeExtras extras;
+    // log2 |z| = log2(|z|^2) / 2.
+    const double log2Radius = 0.5 * std::log2(r2);
+    extras.smooth = static_cast<float>(steps + 1 - std::log2(log2Radius));
+    if (wanted.distance) {
+        // |z| ln|z| = sqrt(r2) ln(r2) / 2.
+        const double derivative = std::hypot(dr, di);
+        extras.distance = std::sqrt(r2) * std::log(r2) / derivative;
+    }
+    // z / dz has the direction of z * conj(dz).
+    if (wanted.slope)
+        extras.slope = static_cast<float>(std::atan2(zi * dr - zr * di, zr * dr + zi * di));
+    return extras;
+}
+
+EscapeExtras escapeExtras(double cr, double ci, int count) {
+    // The plain loop's operations for z (escape_time.cpp), so that z after
+    // `count` steps is the one whose test failed; dz/dc alongside.
+    double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
+    double dr = 0.0, di = 0.0;
+    for (int n = 0; n < count; ++n) {
+        const double nextDr = 2.0 * (x * dr - y * di) + 1.0;
+        const double nextDi = 2.0 * (x * di + y * dr);
+        const double nextX = (xx - yy) + cr;
+        const double nextY = 2.0 * x * y + ci;
+        x = nextX;
+        y = nextY;
+        xx = x * x;
+        yy = y * y;
+        dr = nextDr;
+        di = nextDi;
+    }
+    return finishExtras(x, y, dr, di, 1.0, count, cr, ci);
+}
+
+void setInteriorExtras(const ExtrasRow &out, int column, int limit) {
+    if (out.smooth)
+        out.smooth[column] = static_cast<float>(limit);
+    if (out.distance)
+        out.distance[column] = 0.0f;
+    if (out.slope)
+        out.slope[column] = 0.0f;
+}
+
+void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int *counts, const ExtrasRow &out) {
+    if (!out.wanted())
+        return;
+    const double pixel = std::fabs(xMap.factor);
+    ExtrasWanted wanted;
+    wanted.distance = out.distance != nullptr;
+    wanted.slope = out.slope != nullptr;
+    // Escaped pixels go four at a time, in row order: neighbours have similar
+    // counts, so lanes seldom wait long for the longest.
+    Batch batch;
+    const auto flush = [&] {
+        double zr[kBatch], zi[kBatch], dr[kBatch], di[kBatch];
+        iterateBatch(batch, ci, zr, zi, dr, di);
+        for (int lane = 0; lane < batch.size; ++lane) {
+            const int column = batch.column[lane];
+            const EscapeExtras extras = finishExtras(zr[lane], zi[lane], dr[lane], di[lane], 1.0, batch.count[lane],
+                                                     batch.cr[lane], ci, wanted);
+            if (out.smooth)
+                out.smooth[column] = extras.smooth;
+            if (out.distance)
+                out.distance[column] = static_cast<float>(extras.distance / pixel);
+            if (out.slope)
+                out.slope[column] = extras.slope;
+        }
+        batch = Batch();
+    };
+    for (int column = 0; column < width; ++column) {
+        const int count = counts[column];
+        if (count >= limit || count <= 0) {
+            setInteriorExtras(out, column, limit);
+            continue;
+        }
+        batch.cr[batch.size] = xMap.map(static_cast<double>(column));
+        batch.count[batch.size] = count;
+        batch.column[batch.size] = column;
+        if (++batch.size == kBatch)
+            flush();
+    }
+    if (batch.size > 0)
+        flush();
+}

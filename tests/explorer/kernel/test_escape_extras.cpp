@@ -1,0 +1,124 @@
+// The colouring extras of the double regime: continuity of the smooth value
+// across the count's changes, the distance estimate against finite
+// differences of direct high-precision iteration, and the row routine's
+// handling of the set's points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "explorer/kernel/escape_extras.h"
+#include "explorer/kernel/escape_time.h"
+#include "explorer/kernel/row_kernel.h"
+#include "explorer/view/support/direct_extras.h"
+
+namespace {
+
+// Along a line of points whose counts change many times, wherever the
+// points are close enough to resolve the smooth value (it changes by less
+// than 0.05 between the neighbours on either side), it also changes by far
+// less than 1 across the count's step: no bands. Near the set, where it
+// grows without bound, the sampling cannot tell, so those steps are skipped.
+TEST(EscapeExtras, SmoothValueIsContinuousAcrossCountChanges) {
+    struct Line {
+        double r0, i0, r1, i1;
+    };
+    const Line lines[] = {
+        {-2.0, 0.5, -0.8, 0.2},    // from far out towards the period-2 bulb
+        {-0.75, 0.6, -0.75, 0.02}, // down into the seahorse valley
+        {0.5, 0.0, 0.26, 0.0},     // towards the cusp
+    };
+    constexpr int kPoints = 20000;
+    constexpr int kLimit = 100000;
+    for (const Line &line : lines) {
+        SCOPED_TRACE(std::to_string(line.r0) + "," + std::to_string(line.i0));
+        std::vector<int> counts;
+        std::vector<double> smooth;
+        for (int k = 0; k <= kPoints; ++k) {
+            const double t = static_cast<double>(k) / kPoints;
+            const double cr = line.r0 + t * (line.r1 - line.r0), ci = line.i0 + t * (line.i1 - line.i0);
+            const int count = escapeTime(cr, ci, kLimit);
+            counts.push_back(count);
+            smooth.push_back(count < kLimit ? escapeExtras(cr, ci, count).smooth : NAN);
+            if (count < kLimit) {
+                EXPECT_GT(smooth.back(), count - 1.0);
+                EXPECT_LT(smooth.back(), count + 2.0);
+            }
+        }
+        int changes = 0;
+        double worstJump = 0.0;
+        for (int k = 1; k + 2 <= kPoints; ++k) {
+            if (std::abs(counts[k + 1] - counts[k]) != 1 || counts[k + 1] >= kLimit || counts[k] >= kLimit ||
+                counts[k - 1] >= kLimit || counts[k + 2] >= kLimit)
+                continue;
+            const double jump = std::fabs(smooth[k + 1] - smooth[k]);
+            const double around =
+                std::max(std::fabs(smooth[k] - smooth[k - 1]), std::fabs(smooth[k + 2] - smooth[k + 1]));
+            if (around >= 0.05)
+                continue;
+            ++changes;
+            worstJump = std::max(worstJump, jump);
+        }
+        EXPECT_GT(changes, 15) << "the line crosses too few bands to prove anything";
+        EXPECT_LT(worstJump, 0.1);
+    }
+}
+
+TEST(EscapeExtras, DistanceAgreesWithFiniteDifferencesOfDirectIteration) {
+    struct Point {
+        const char *x, *y;
+    };
+    // Points at counts from a few to some thousands, near filaments and bulbs.
+    const Point points[] = {
+        {"-0.75", "0.1"}, {"-0.7436438870", "0.1318259042"}, {"0.2501", "0.0"},
+        {"-1.7690", "0.0056"}, {"-0.1011", "0.9563"}, {"0.4", "0.3"}, {"-2.1", "0.0"},
+    };
+    for (const Point &p : points) {
+        SCOPED_TRACE(std::string(p.x) + " + i " + p.y);
+        const double cr = std::stod(p.x), ci = std::stod(p.y);
+        const int count = escapeTime(cr, ci, 1 << 20);
+        ASSERT_LT(count, 1 << 20);
+        const EscapeExtras kernel = escapeExtras(cr, ci, count);
+        // A step far below the distance, where z is linear in c.
+        const DirectExtras direct =
+            directExtras(DeepReal(cr), DeepReal(ci), 1 << 20, DeepReal(kernel.distance * 1e-6));
+        ASSERT_TRUE(direct.escaped);
+        EXPECT_NEAR(kernel.smooth, direct.smooth, 1e-3);
+        EXPECT_NEAR(kernel.distance / direct.distance, 1.0, 1e-4) << kernel.distance << " vs " << direct.distance;
+    }
+}
+
+TEST(EscapeExtras, RowGivesEachPixelItsExtrasAndTheSetItsOwnValues) {
+    LinearMap xMap;
+    xMap.set(0.0, 64.0, -2.0, 0.5);
+    const double ci = 0.1;
+    const int limit = 500;
+    std::vector<int> counts(64);
+    countRowWith(RowKernel::pointwise, xMap, ci, 64, limit, counts.data());
+    std::vector<float> smooth(64, -1.0f), distance(64, -1.0f), slope(64, -9.0f);
+    ExtrasRow out{smooth.data(), distance.data(), slope.data()};
+    extrasRow(xMap, ci, 64, limit, counts.data(), out);
+    int inside = 0;
+    for (int c = 0; c < 64; ++c) {
+        SCOPED_TRACE(c);
+        if (counts[c] == limit) {
+            ++inside;
+            EXPECT_EQ(smooth[c], static_cast<float>(limit));
+            EXPECT_EQ(distance[c], 0.0f);
+            EXPECT_EQ(slope[c], 0.0f);
+            continue;
+        }
+        const EscapeExtras e = escapeExtras(xMap.map(c), ci, counts[c]);
+        EXPECT_EQ(smooth[c], e.smooth);
+        EXPECT_FLOAT_EQ(distance[c], static_cast<float>(e.distance / xMap.factor));
+        EXPECT_EQ(slope[c], e.slope);
+        EXPECT_GT(distance[c], 0.0f);
+    }
+    EXPECT_GT(inside, 0);
+    // Only the arrays asked for are written.
+    std::vector<float> onlySmooth(64, -1.0f);
+    extrasRow(xMap, ci, 64, limit, counts.data(), ExtrasRow{onlySmooth.data(), nullptr, nullptr});
+    EXPECT_EQ(onlySmooth, smooth);
+}
+
+} // namespace
