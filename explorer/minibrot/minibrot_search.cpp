@@ -81,12 +81,10 @@ NewtonResult locateNucleus(const PreciseRegion &region, int period, const FloatE
                 bestQuarter = quarter;
             }
         }
-        if (getenv("MB_DEBUG")) fprintf(stderr, "p %d split %d best %g\n", period, split, best ? best->toDouble() : -1.0);
         if (!best || stopRequested(stop))
             break;
         result = findNucleus(midX, midY, period, accuracy, stop, kNewtonSteps);
         newtonRan = true;
-        if (getenv("MB_DEBUG")) fprintf(stderr, "   conv %d steps %d inside %d per %d\n", result.converged, result.steps, result.converged && inside(region, result.cx, result.cy), result.period);
         if (result.stopped || (result.converged && inside(region, result.cx, result.cy)))
             return result;
         part = bestQuarter;
