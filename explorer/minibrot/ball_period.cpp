@@ -47,8 +47,11 @@ BallEnd walk(const DeepReal &cxIn, const DeepReal &cyIn, const FloatExp &radius,
         // A new closest approach of the centre's orbit to 0: the centre lies
         // in the atom domain of period n, whose nucleus Newton reaches well
         // from there.
+        // Only approaches at least twice as close count: an orbit settling
+        // on an attracting cycle comes closer at every step, and each of
+        // those would be a candidate to try.
         if (size < closest) {
-            closest = size;
+            closest = size * FloatExp(0.5);
             offer = true;
         }
         if (offer && candidate(n))

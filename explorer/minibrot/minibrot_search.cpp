@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "explorer/minibrot/ball_period.h"
 #include "explorer/minibrot/minibrot_size.h"
@@ -52,42 +54,57 @@ FloatExp halfDiagonal(const PreciseRegion &r) {
 }
 
 // Newton's basin round a nucleus may be far smaller than the region. So the
-// region is split into quarters, and only while the ball of some quarter
-// still contains 0 after `period` iterations (which it must if a nucleus of
-// that period lies in the quarter) does the search go on: Newton starts from
-// the centre of the part, and where it misses, the part becomes the quarter
-// whose ball comes closest to containing 0. A candidate period without any
-// such quarter costs no Newton step at all.
+// region is split into quarters, and only where the ball of a quarter still
+// contains 0 after `period` iterations (which it must if a nucleus of that
+// period lies in the quarter) does the search go on: Newton starts from the
+// centre of the part, and where it misses, the part's quarters follow, the
+// one whose ball comes closest to containing 0 first, depth first. A
+// candidate period without any such quarter costs no Newton step at all.
 NewtonResult locateNucleus(const PreciseRegion &region, int period, const FloatExp &accuracy,
                            const StopCheck &stop, bool &newtonRan) {
     newtonRan = false;
     constexpr int kMaxSplits = 40;
+    constexpr int kMaxNewtonRuns = 24;
     constexpr int kNewtonSteps = 32;
-    PreciseRegion part = region;
+    struct Part {
+        PreciseRegion region;
+        int splits;
+    };
+    std::vector<Part> pending{{region, 0}};
     NewtonResult result;
-    for (int split = 0; split <= kMaxSplits; ++split) {
-        const DeepReal midX = centreX(part), midY = centreY(part);
+    int runs = 0;
+    while (!pending.empty() && runs < kMaxNewtonRuns) {
+        const Part part = pending.back();
+        pending.pop_back();
+        const PreciseRegion &p = part.region;
+        const DeepReal midX = centreX(p), midY = centreY(p);
         const PreciseRegion quarters[4] = {
-            bounded(part.xMin, midX, midY, part.yMax), bounded(midX, part.xMax, midY, part.yMax),
-            bounded(part.xMin, midX, part.yMin, midY), bounded(midX, part.xMax, part.yMin, midY)};
+            bounded(p.xMin, midX, midY, p.yMax), bounded(midX, p.xMax, midY, p.yMax),
+            bounded(p.xMin, midX, p.yMin, midY), bounded(midX, p.xMax, p.yMin, midY)};
         const int bits = gridBits(quarters[0]) + 64;
-        std::optional<FloatExp> best;
-        PreciseRegion bestQuarter;
-        for (const PreciseRegion &quarter : quarters) {
-            const auto ratio =
-                ballRatioAt(centreX(quarter), centreY(quarter), halfDiagonal(quarter), period, bits);
-            if (ratio && !(FloatExp(1.0) < *ratio) && (!best || *ratio < *best)) {
-                best = ratio;
-                bestQuarter = quarter;
-            }
+        std::vector<std::pair<FloatExp, int>> open;
+        for (int q = 0; q < 4; ++q) {
+            const auto ratio = ballRatioAt(centreX(quarters[q]), centreY(quarters[q]), halfDiagonal(quarters[q]),
+                                           period, bits);
+            if (ratio && !(FloatExp(1.0) < *ratio))
+                open.emplace_back(*ratio, q);
         }
-        if (!best || stopRequested(stop))
+        if (stopRequested(stop))
             break;
+        if (open.empty())
+            continue;
         result = findNucleus(midX, midY, period, accuracy, stop, kNewtonSteps);
         newtonRan = true;
+        ++runs;
         if (result.stopped || (result.converged && inside(region, result.cx, result.cy)))
             return result;
-        part = bestQuarter;
+        if (part.splits >= kMaxSplits)
+            continue;
+        // The closest quarter goes on the stack last, to come first.
+        std::sort(open.begin(), open.end(),
+                  [](const auto &a, const auto &b) { return b.first < a.first; });
+        for (const auto &entry : open)
+            pending.push_back({quarters[entry.second], part.splits + 1});
     }
     result.converged = false;
     result.stopped = stopRequested(stop);
