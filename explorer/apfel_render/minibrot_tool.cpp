@@ -27,7 +27,7 @@ int searchLimit(const MandelbrotView &view) {
 
 // Enough digits that the nucleus is exact far below the minibrot's size.
 std::string coordinateText(const DeepReal &value, const Minibrot &m) {
-    const int bits = std::max(64, static_cast<int>(std::ceil(-log2Of(m.size))) + 64);
+    const int bits = std::max(128, static_cast<int>(std::ceil(-log2Of(m.size))) + 64);
     return exactBoundText(value, bits);
 }
 
