@@ -8,6 +8,7 @@
 #include "explorer/apfel_render/options.h"
 #include "explorer/minibrot/dive.h"
 #include "explorer/minibrot/minibrot_search.h"
+#include "explorer/minibrot/minibrot_zoom.h"
 #include "explorer/minibrot/nucleus.h"
 #include "explorer/view/deep_parse.h"
 #include "explorer/view/deep_region.h"
@@ -16,10 +17,6 @@
 #include "explorer/viewfile/view_save.h"
 
 namespace {
-
-// Periods searched at least, whatever the view's limit: a view's limit is
-// often below the period of the minibrots it shows.
-constexpr int kMinSearchPeriod = 100000;
 
 int searchLimit(const MandelbrotView &view) {
     return std::max(view.maxIterations, kMinSearchPeriod);
