@@ -237,10 +237,8 @@ MinibrotSearch findMinibrot(const PreciseRegion &region, int maxPeriod, const St
 }
 
 PreciseRegion frameMinibrot(const Minibrot &minibrot, double factor, double aspect) {
-    const DeepReal sx = fromExp<DeepReal>(minibrot.scale.re);
-    const DeepReal sy = fromExp<DeepReal>(minibrot.scale.im);
-    const DeepReal centreX = minibrot.cx - sx * DeepReal(0.75);
-    const DeepReal centreY = minibrot.cy - sy * DeepReal(0.75);
+    const DeepReal &centreX = minibrot.cx;
+    const DeepReal &centreY = minibrot.cy;
     DeepReal side = fromExp<DeepReal>(minibrot.size) * DeepReal(factor);
     DeepReal width = side, height = side;
     if (aspect >= 1)

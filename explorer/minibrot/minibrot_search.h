@@ -55,9 +55,9 @@ MinibrotSearch findMinibrot(const PreciseRegion &region, int maxPeriod, const St
 // below the range of doubles ("8.04e-101").
 std::string sizeText(const FloatExp &size);
 
-// A region round the minibrot as the home region is round the set: centred
-// on nucleus - 0.75 * scale, its smaller side factor times the size, with the
-// height / width ratio aspect.
+// A region centred on the minibrot's nucleus, its smaller side factor times
+// the size, with the height / width ratio aspect. At factor 4 the copy (from
+// nucleus - 2 scale to nucleus + 0.25 scale) fits whichever way it faces.
 PreciseRegion frameMinibrot(const Minibrot &minibrot, double factor, double aspect);
 
 // The iteration limit a view of the minibrot needs: the current one, raised to

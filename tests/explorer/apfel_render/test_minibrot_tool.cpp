@@ -36,10 +36,10 @@ TEST(MinibrotTool, FindsPrintsAndWritesTheFramedView) {
 
     MandelbrotView view;
     ASSERT_TRUE(loadViewFile(view, orvel::STRING(file.c_str())));
-    // Square like the --view given, 4 sizes high, centred 0.75 sizes left of the nucleus.
+    // Square like the --view given, 4 sizes high, centred on the nucleus.
     EXPECT_NEAR(view.yMax - view.yMin, 4 * 0.019035, 1e-4);
     EXPECT_NEAR(view.xMax - view.xMin, view.yMax - view.yMin, 1e-12);
-    EXPECT_NEAR((view.xMin + view.xMax) / 2, -1.7548776662466927 - 0.75 * 0.019035, 1e-4);
+    EXPECT_NEAR((view.xMin + view.xMax) / 2, -1.7548776662466927, 1e-12);
     EXPECT_EQ(view.maxIterations, 128);
 }
 

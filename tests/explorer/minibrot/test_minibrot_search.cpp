@@ -151,18 +151,18 @@ TEST(MinibrotSearch, StopCheckEndsTheSearch) {
     EXPECT_GE(asked.load(), 3);
 }
 
-TEST(MinibrotSearch, FramingCentresTheCopyAtTheChosenFactor) {
+TEST(MinibrotSearch, FramingCentresTheNucleusAtTheChosenFactor) {
     const MinibrotSearch search =
         findMinibrot(squareAround(DeepReal("-1.76"), DeepReal("0.003"), DeepReal("0.05")), 1000);
     ASSERT_EQ(search.outcome, SearchOutcome::found);
     const Minibrot &m = search.minibrot;
     const double size = m.size.toDouble();
     // Wider than high (3:4): the height is 4 sizes, the width 16/3 sizes;
-    // the copy lies along the real axis, its centre 0.75 sizes left of the nucleus.
+    // centred on the nucleus.
     const PreciseRegion r = frameMinibrot(m, 4.0, 0.75);
     EXPECT_NEAR(static_cast<double>(r.yMax - r.yMin), 4 * size, 1e-12);
     EXPECT_NEAR(static_cast<double>(r.xMax - r.xMin), 16.0 / 3 * size, 1e-12);
-    EXPECT_NEAR(static_cast<double>((r.xMin + r.xMax) / 2 - m.cx), -0.75 * size, 1e-12);
+    EXPECT_NEAR(static_cast<double>((r.xMin + r.xMax) / 2 - m.cx), 0.0, 1e-12);
     EXPECT_NEAR(static_cast<double>((r.yMin + r.yMax) / 2), 0.0, 1e-12);
     // Taller than wide: the width is the smaller side.
     const PreciseRegion tall = frameMinibrot(m, 2.0, 2.0);

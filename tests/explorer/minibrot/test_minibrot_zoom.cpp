@@ -21,12 +21,12 @@ TEST(MinibrotZoom, FramesTheNearestMinibrotAndRaisesTheLimit) {
     EXPECT_FALSE(view.preciseRegion);
     EXPECT_NEAR(view.yMax - view.yMin, 4 * 0.019035, 1e-4);
     EXPECT_NEAR((view.xMax - view.xMin) / (view.yMax - view.yMin), 0.08 / 0.06, 1e-9);
-    // The nucleus lies 0.75 sizes right of the centre; its orbit is periodic.
-    const std::complex<double> nucleus((view.xMin + view.xMax) / 2 + 0.75 * 0.019035, 0.0);
+    // The centre is the nucleus: its orbit returns to 0 after three steps.
+    const std::complex<double> centre((view.xMin + view.xMax) / 2, (view.yMin + view.yMax) / 2);
     std::complex<double> z = 0;
     for (int n = 0; n < 3; ++n)
-        z = z * z + nucleus;
-    EXPECT_LT(std::abs(z), 1e-3);
+        z = z * z + centre;
+    EXPECT_LT(std::abs(z), 1e-12);
     EXPECT_EQ(view.maxIterations, 128);
 }
 
