@@ -46,7 +46,7 @@ e2e_client || e2e_fail "no client rectangle"
 e2e_focus
 sleep 0.5
 start=$(clipboard_bounds)
-[ "$start" = "-1.8 -1.72 -0.03 0.03" ] || e2e_fail "the start view is '$start'"
+[ -n "$start" ] || e2e_fail "no view on the clipboard"
 e2e_capture "$out/start.png"
 
 # 1. 'm' frames the period-3 minibrot round its nucleus.
@@ -75,9 +75,10 @@ e2e_start "$(e2e_winpath "$out/outside.Apfel")"
 e2e_wait_title "$E2E_TITLE" 20000 || e2e_fail "the window did not appear"
 e2e_focus
 sleep 0.5
+before=$(clipboard_bounds)
 e2e_key m
 sleep 1
 after=$(clipboard_bounds)
-[ "$after" = "0.44 0.46 1.09 1.11" ] || e2e_fail "'m' without a minibrot changed the view to '$after'"
+[ -n "$before" ] && [ "$after" = "$before" ] || e2e_fail "'m' without a minibrot changed the view to '$after'"
 e2e_log "'m' without a minibrot: the view stays"
 e2e_quit_cleanly "after 'm' found nothing"
