@@ -88,6 +88,15 @@ const char kUsage[] =
     "                         over the picture of --size; skipped if complete\n"
     "      --stitch DIR       join the tiles in DIR into the PNG named by -o\n"
     "\n"
+    "Minibrots (no picture; -o is not needed):\n"
+    "      --find-minibrot    print the nearest minibrot of the view: period,\n"
+    "                         nucleus in full precision, size and angle\n"
+    "      --frame F          frame it at F times its size (default 4)\n"
+    "      --dive DEPTH       from the view, find a minibrot, zoom beside it, and\n"
+    "                         again, down to a view DEPTH across (e.g. 1e-100)\n"
+    "      --write-view FILE  write the framed minibrot or the dive's target as\n"
+    "                         a view file (a movie's TARGET, for instance)\n"
+    "\n"
     "  -h, --help             show this text\n";
 
 // Walks the arguments; every option value is taken through here.
@@ -344,6 +353,22 @@ RenderRequest parseRenderArguments(const std::vector<std::string> &args) {
             request.stitchFolder = in.value(arg);
             if (request.stitchFolder.empty())
                 throw UsageError("option --stitch needs a folder");
+        } else if (arg == "--find-minibrot") {
+            request.findMinibrot = true;
+        } else if (arg == "--dive") {
+            request.diveDepth = in.value(arg);
+            const auto depth = parseDeepReal(request.diveDepth);
+            if (!depth || !(*depth > 0) || !(*depth < 1))
+                throw UsageError("option --dive needs a depth between 0 and 1, not \"" + request.diveDepth + "\"");
+        } else if (arg == "--write-view") {
+            request.writeView = in.value(arg);
+            if (request.writeView.empty())
+                throw UsageError("option --write-view needs a file name");
+        } else if (arg == "--frame") {
+            const std::string &text = in.value(arg);
+            request.frameFactor = real(text, arg);
+            if (!(request.frameFactor >= 1 && request.frameFactor <= 1e6))
+                throw UsageError("option --frame must be between 1 and 1000000, not " + text);
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + shownText(arg, HighBytes::escape));
         } else if (request.viewFile.empty()) {
@@ -355,6 +380,18 @@ RenderRequest parseRenderArguments(const std::vector<std::string> &args) {
     }
     if (request.help)
         return request;
+    const bool minibrot = request.findMinibrot || !request.diveDepth.empty();
+    if (minibrot) {
+        if (request.findMinibrot && !request.diveDepth.empty())
+            throw UsageError("--find-minibrot and --dive cannot be combined");
+        if (request.movie || request.tileGrid || !request.stitchFolder.empty() || !request.outputFile.empty() ||
+            request.counts)
+            throw UsageError("--find-minibrot and --dive make no picture: they cannot be combined with -o, "
+                             "--counts, --movie, --tile or --stitch");
+        return request;
+    }
+    if (!request.writeView.empty())
+        throw UsageError("--write-view needs --find-minibrot or --dive");
     const bool countsOnly = !request.movie && !request.tileGrid &&
                             (!request.countsFile.empty() || !request.smoothFile.empty() || !request.distanceFile.empty());
     if (request.outputFile.empty() && !countsOnly)

@@ -77,6 +77,12 @@ struct RenderRequest {
     int tileIndex = 0;
     // Stitching: the folder of the tiles; outputFile is the poster.
     std::string stitchFolder;
+
+    // Minibrot modes (minibrot_tool.h): no picture, outputFile not needed.
+    bool findMinibrot = false;
+    std::string diveDepth; // the text of --dive DEPTH, a positive number
+    std::string writeView; // --write-view FILE.Apfel
+    double frameFactor = 4.0; // --frame F: the framed region's side in sizes
 };
 
 // Largest picture the renderer accepts, in pixels (about 1.2 GB of buffers).

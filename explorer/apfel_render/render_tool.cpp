@@ -11,6 +11,7 @@
 #include "explorer/apfel_render/area_render.h"
 #include "explorer/apfel_render/batch_render.h"
 #include "explorer/apfel_render/memory_message.h"
+#include "explorer/apfel_render/minibrot_tool.h"
 #include "explorer/apfel_render/npy_file.h"
 #include "explorer/apfel_render/npy_float_file.h"
 #include "explorer/apfel_render/options.h"
@@ -152,6 +153,10 @@ int runRenderTool(const std::vector<std::string> &args, std::ostream &out, std::
             return kRenderOk;
         }
         const MandelbrotView view = buildView(request);
+        if (request.findMinibrot || !request.diveDepth.empty()) {
+            runMinibrotTool(request, view, out);
+            return kRenderOk;
+        }
         // Tiles and supersampling map pixels in doubles; a deep view is drawn
         // by the perturbation kernel only, in one piece.
         if (view.preciseRegion && (request.tileGrid || request.supersample > 1))

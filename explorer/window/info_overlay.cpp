@@ -122,3 +122,14 @@ void drawInfoOverlay(fenlo::BasicWindow &window, fenlo::Bitmap &picture, const O
     font.release();
     selected.release();
 }
+
+void drawOverlayNote(fenlo::BasicWindow &window, fenlo::Bitmap &picture, const STRING &note)
+{
+    fenlo::WindowDevice windowDevice(window);
+    fenlo::MemoryDevice memory(windowDevice);
+    fenlo::Bitmap selected(picture);
+    selected.dc = nullptr;
+    selected.selectInto(memory);
+    SelectObject(memory.hdc, GetStockObject(ANSI_FIXED_FONT));
+    textOut(memory, 5, 5 + 15 * 5, note);
+}

@@ -30,3 +30,9 @@ OverlayTexts makeOverlayTexts(const MandelbrotView &view, int elapsedMs);
 // along the left and right edges.
 void drawInfoOverlay(fenlo::BasicWindow &window, fenlo::Bitmap &picture, const OverlayTexts &texts, int width,
                      int height);
+
+// One more line under the five, in the same font: what a command has to say
+// about the picture it made (the minibrot key's period and size, or why it
+// found none). Drawn into picture like the rest, so it stays until the next
+// rendering.
+void drawOverlayNote(fenlo::BasicWindow &window, fenlo::Bitmap &picture, const orvel::STRING &note);

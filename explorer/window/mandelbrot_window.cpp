@@ -341,6 +341,9 @@ ProcessStatus MandelbrotWindow::handleCharacter(int character)
         previousPalette();
         renderWithRecoloring();
         break;
+    case 'm':
+        zoomToMinibrotCommand();
+        break;
     case 'q':
         close();
         break;

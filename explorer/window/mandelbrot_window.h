@@ -112,6 +112,11 @@ public:
     // the view it shows; only changes of region or limit are recorded.
     ViewHistory history;
 
+    // --- minibrots (minibrot_command.cpp) ----------------------------------------
+    // 'm': zooms to the nearest minibrot of the view, framed at four times its
+    // size; the overlay says its period and size, or why nothing changed.
+    void zoomToMinibrotCommand();
+
     // --- rendering --------------------------------------------------------------
     // Renders for the current client size. Unless the size differs from the
     // picture's, nothing happens without force. A new size always computes
