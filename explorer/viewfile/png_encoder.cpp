@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -27,8 +26,6 @@ constexpr std::size_t kBandBytes = 256 * 1024;
 constexpr int kLevel = 1;
 constexpr int kStrategy = Z_RLE;
 constexpr unsigned char kFilterSub = 1;
-// The largest chunk length PNG allows; longer picture data is split.
-constexpr std::size_t kMaxChunk = 0x7FFFFFFFu;
 
 void appendBigEndian(std::vector<unsigned char> &out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8)
@@ -191,10 +188,10 @@ int pngBandRows(int width) {
 std::vector<unsigned char> encodeRgbPng(const std::uint32_t *pixels, int width, int height,
                                         const std::vector<PngTextChunkData> &texts, unsigned threads) {
     std::vector<unsigned char> png;
-    // PNG limits both sides to 2^31 - 1; a band's filtered rows must fit the
-    // uInt counts of zlib's one-call interface.
-    if (pixels == nullptr || width <= 0 || height <= 0 ||
-        1 + 3 * static_cast<std::uint64_t>(width) > std::numeric_limits<uInt>::max() / 2)
+    // A band's filtered rows must fit the uInt counts of zlib's one-call
+    // interface, and its deflated bytes a chunk (at most 2^31 - 1): rows of
+    // up to 1 GiB do.
+    if (pixels == nullptr || width <= 0 || height <= 0 || 1 + 3 * static_cast<std::uint64_t>(width) > (1u << 30))
         return png;
 
     const int bandRows = pngBandRows(width);
@@ -212,25 +209,16 @@ std::vector<unsigned char> encodeRgbPng(const std::uint32_t *pixels, int width, 
     if (encoder.failed())
         throw std::bad_alloc();
 
-    // zlib header (deflate, 32 KiB window, check bits for "fastest"), the
-    // bands, the checksum of all filtered rows.
-    std::vector<unsigned char> data{0x78, 0x01};
-    std::size_t dataSize = data.size() + 4;
-    for (const Band &band : bands)
-        dataSize += band.deflated.size();
-    data.reserve(dataSize);
     uLong adler = adler32(0L, Z_NULL, 0);
+    std::size_t dataBytes = 0;
     for (const Band &band : bands) {
-        data.insert(data.end(), band.deflated.begin(), band.deflated.end());
         adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredSize));
+        dataBytes += 12 + band.deflated.size();
     }
-    appendBigEndian(data, static_cast<std::uint32_t>(adler));
-    bands.clear();
-
     std::size_t textBytes = 0;
     for (const PngTextChunkData &text : texts)
         textBytes += 12 + text.keyword.size() + 1 + text.text.size();
-    png.reserve(8 + 25 + textBytes + data.size() + 12 * (1 + data.size() / kMaxChunk) + 12);
+    png.reserve(8 + 25 + textBytes + dataBytes + 2 + 4 + 12);
     png.insert(png.end(), kSignature, kSignature + sizeof kSignature);
     std::vector<unsigned char> header;
     appendBigEndian(header, static_cast<std::uint32_t>(width));
@@ -243,8 +231,19 @@ std::vector<unsigned char> encodeRgbPng(const std::uint32_t *pixels, int width, 
         body.insert(body.end(), text.text.begin(), text.text.end());
         appendChunk(png, "tEXt", body.data(), body.size());
     }
-    for (std::size_t done = 0; done < data.size(); done += kMaxChunk)
-        appendChunk(png, "IDAT", data.data() + done, std::min(kMaxChunk, data.size() - done));
+    // One picture data chunk per band, so that the bands go into the file
+    // without being joined first: the zlib header (deflate, 32 KiB window,
+    // check bits for "fastest") before the first, the checksum of all
+    // filtered rows after the last.
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        std::vector<unsigned char> &body = bands[i].deflated;
+        if (i == 0)
+            body.insert(body.begin(), {0x78, 0x01});
+        if (i + 1 == bands.size())
+            appendBigEndian(body, static_cast<std::uint32_t>(adler));
+        appendChunk(png, "IDAT", body.data(), body.size());
+        std::vector<unsigned char>().swap(body);
+    }
     appendChunk(png, "IEND", nullptr, 0);
     return png;
 }
