@@ -13,6 +13,7 @@
 #include "cpu_time.h"
 #include "deep_cases.h"
 #include "orbit_cases.h"
+#include "png_cases.h"
 #include "explorer/kernel/row_kernel.h"
 #include "workloads.h"
 #include "xml_workloads.h"
@@ -102,6 +103,7 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
                          recolour(kHome1000, 0, *picture);
                          return std::int64_t{0};
                      }});
+    addPngCases(cases, kHome1000, home1000.fast, threads);
     addPictureCases(cases, kHome100000, kHome100000Small, 1, 5, threads, picture);
     addPictureCases(cases, kSeahorse10000, kSeahorse10000Small, 1, 5, threads, picture);
 

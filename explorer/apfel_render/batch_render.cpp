@@ -68,12 +68,13 @@ Found look(const Output &output, const MandelbrotView &view, const PictureArea &
 // whole output is there, even to a reader that only looks at PNGs. The PNG
 // carries the view of the whole picture, so a frame or tile opens as its view,
 // and the stamp, so that a later run knows what it holds.
-void writeOutput(const Output &output, const Picture &picture, const MandelbrotView &view, OutputStamp stamp) {
+void writeOutput(const Output &output, const Picture &picture, const MandelbrotView &view, OutputStamp stamp,
+                 unsigned threads) {
     std::string error;
     stamp.counts = !output.npy.empty();
     if (stamp.counts && !writeNpyFile(output.npy, picture.width, picture.height, picture.counts.data(), error))
         throw std::runtime_error(error);
-    if (!writePngFile(output.png, picture, view, error, {{kStampPngKeyword, stamp.text()}}))
+    if (!writePngFile(output.png, picture, view, error, {{kStampPngKeyword, stamp.text()}}, threads))
         throw std::runtime_error(error);
 }
 
@@ -98,7 +99,7 @@ bool renderOutput(const Output &output, const MandelbrotView &view, const Pictur
                                                      static_cast<std::uint64_t>(stamp.samples > 1 ? 2 : 1),
                                                  "to render a picture of " + pixelSize(area.width, area.height)));
     }
-    writeOutput(output, picture, view, stamp);
+    writeOutput(output, picture, view, stamp, threads);
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     out << output.name << ": rendered in " << ms << " ms"

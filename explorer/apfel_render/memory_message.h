@@ -17,6 +17,8 @@ std::string pixelSize(int width, int height);
 // pixels (4 bytes each per pixel).
 std::uint64_t pictureBytes(int width, int height);
 
-// What encoding a picture as PNG takes besides the picture: the RGB copy and
-// the encoded bytes, which can be as large again.
+// What encoding a picture as PNG takes besides the picture, at most: the
+// deflated bands and the file made of them, each up to the picture's 3 bytes
+// a pixel when nothing compresses (the encoder's buffers per thread are small
+// beside them).
 std::uint64_t pngEncodingBytes(int width, int height);

@@ -1,5 +1,5 @@
-// PNG output: the bytes come from the shared encoder (explorer/viewfile,
-// stb_image_write); they are written through a stdio stream whose every
+// PNG output: the bytes come from the shared encoder (explorer/viewfile/
+// png_encoder.h); they are written through a stdio stream whose every
 // write is checked, so that no write error passes unseen, into a temporary
 // file that replaces the target only when complete (output_commit.h).
 #include "explorer/apfel_render/png_file.h"
@@ -56,7 +56,7 @@ bool writeBytes(const std::string &path, const std::string &temporary, const std
 }
 
 bool encodeAndWrite(const std::string &path, const Picture &picture, const MandelbrotView *view,
-                    const std::vector<PngText> &extraTexts, std::string &error) {
+                    const std::vector<PngText> &extraTexts, unsigned threads, std::string &error) {
     if (picture.width <= 0 || picture.height <= 0) {
         error = "cannot write an empty picture to \"" + path + "\"";
         return false;
@@ -65,10 +65,7 @@ bool encodeAndWrite(const std::string &path, const Picture &picture, const Mande
         PendingFile pending(path);
         std::vector<unsigned char> png;
         try {
-            png = encodePng(picture.pixels.data(), picture.width, picture.height, view);
-            for (const PngText &text : extraTexts)
-                if (!png.empty())
-                    insertTextChunk(png, text.keyword, text.text);
+            png = encodePng(picture.pixels.data(), picture.width, picture.height, view, extraTexts, threads);
         } catch (const std::bad_alloc &) {
             error = notEnoughMemory(pngEncodingBytes(picture.width, picture.height),
                                     "to encode the picture of " + pixelSize(picture.width, picture.height) +
@@ -92,10 +89,10 @@ bool encodeAndWrite(const std::string &path, const Picture &picture, const Mande
 } // namespace
 
 bool writePngFile(const std::string &path, const Picture &picture, std::string &error) {
-    return encodeAndWrite(path, picture, nullptr, {}, error);
+    return encodeAndWrite(path, picture, nullptr, {}, defaultPngThreads(), error);
 }
 
 bool writePngFile(const std::string &path, const Picture &picture, const MandelbrotView &view, std::string &error,
-                  const std::vector<PngText> &extraTexts) {
-    return encodeAndWrite(path, picture, &view, extraTexts, error);
+                  const std::vector<PngText> &extraTexts, unsigned threads) {
+    return encodeAndWrite(path, picture, &view, extraTexts, threads, error);
 }

@@ -5,14 +5,12 @@
 #include <vector>
 
 #include "explorer/apfel_render/picture.h"
+#include "explorer/viewfile/view_png.h"
 
 class MandelbrotView;
 
 // One more tEXt chunk for a PNG (both parts Latin-1).
-struct PngText {
-    std::string keyword;
-    std::string text;
-};
+using PngText = PngTextChunkData;
 
 // Writes the picture's pixels to path, creating or replacing the file. The
 // bytes go to a temporary file beside it, which replaces path only when it is
@@ -23,5 +21,6 @@ bool writePngFile(const std::string &path, const Picture &picture, std::string &
 
 // The same, and the PNG carries view in its text chunk (view_png.h), so that
 // the picture can be opened as a view again, and the extra text chunks.
+// threads: workers of the encoder; the bytes do not depend on it.
 bool writePngFile(const std::string &path, const Picture &picture, const MandelbrotView &view, std::string &error,
-                  const std::vector<PngText> &extraTexts = {});
+                  const std::vector<PngText> &extraTexts = {}, unsigned threads = defaultPngThreads());

@@ -169,7 +169,7 @@ int runRenderTool(const std::vector<std::string> &args, std::ostream &out, std::
         Picture picture;
         render(request, view, picture, err, errIsTerminal);
         std::string error;
-        if (!request.outputFile.empty() && !writePngFile(request.outputFile, picture, view, error))
+        if (!request.outputFile.empty() && !writePngFile(request.outputFile, picture, view, error, {}, threadsFor(request)))
             throw RenderFailure(error);
         if (!request.countsFile.empty() && !writeNpyFile(request.countsFile, picture, error))
             throw RenderFailure(error);

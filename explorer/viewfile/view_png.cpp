@@ -1,4 +1,4 @@
-// PNG encoding through stb_image_write and the text chunk that carries the
+// PNG encoding (png_encoder.h) and the text chunk that carries the
 // view: writing it, finding it again, reading its exact bounds.
 #include "explorer/viewfile/view_png.h"
 
@@ -14,12 +14,9 @@
 #include "explorer/viewfile/view_file_format.h"
 #include "explorer/viewfile/view_load.h"
 #include "orvel/core/numbers.h"
+#include "orvel/threads/thread_pool.h"
 #include "orvel/xml/parser.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#include <stb_image_write.h>
 
 using orvel::STRING;
 
@@ -64,12 +61,6 @@ std::uint32_t bigEndian(const unsigned char *bytes) {
            std::uint32_t(bytes[3]);
 }
 
-void collect(void *context, void *data, int size) {
-    auto &out = *static_cast<std::vector<unsigned char> *>(context);
-    const auto *bytes = static_cast<const unsigned char *>(data);
-    out.insert(out.end(), bytes, bytes + size);
-}
-
 // Fewest digits that read back as exactly this double.
 STRING exactNumber(double value) {
     char text[64];
@@ -110,26 +101,15 @@ STRING exactViewText(const MandelbrotView &view) {
     return document->generate(orvel::xml::xmlMode);
 }
 
-std::vector<unsigned char> encodePng(const std::uint32_t *pixels, int width, int height,
-                                     const MandelbrotView *view) {
-    std::vector<unsigned char> png;
-    if (pixels == nullptr || width <= 0 || height <= 0)
-        return png;
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<unsigned char> rgb(count * 3);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t pixel = pixels[i];
-        rgb[3 * i] = static_cast<unsigned char>(pixel >> 16);
-        rgb[3 * i + 1] = static_cast<unsigned char>(pixel >> 8);
-        rgb[3 * i + 2] = static_cast<unsigned char>(pixel);
-    }
-    if (!stbi_write_png_to_func(collect, &png, width, height, 3, rgb.data(), width * 3) || png.size() < kHeaderEnd) {
-        png.clear();
-        return png;
-    }
+unsigned defaultPngThreads() { return orvel::processorCount(); }
+
+std::vector<unsigned char> encodePng(const std::uint32_t *pixels, int width, int height, const MandelbrotView *view,
+                                     const std::vector<PngTextChunkData> &extraTexts, unsigned threads) {
+    std::vector<PngTextChunkData> texts;
     if (view != nullptr)
-        insertTextChunk(png, kViewPngKeyword, exactViewText(*view).c_str());
-    return png;
+        texts.push_back({kViewPngKeyword, exactViewText(*view).c_str()});
+    texts.insert(texts.end(), extraTexts.begin(), extraTexts.end());
+    return encodeRgbPng(pixels, width, height, texts, threads);
 }
 
 void insertTextChunk(std::vector<unsigned char> &png, const std::string &keyword, const std::string &text) {

@@ -9,9 +9,9 @@
 // its view file does), so that the view comes back exactly. Such a picture can be opened
 // like a view file, and the text pasted into a ".Apfel" file loads as well.
 //
-// The encoder is stb_image_write (Debian's libstb-dev); it writes no text
-// chunks, so the chunk is inserted into its output here, right after the
-// header, with its own CRC.
+// The encoder is png_encoder.h; the view's chunk comes right after the
+// header, before the picture data, so that readers find it without reading
+// the pixels.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,13 @@
 #include <vector>
 
 #include "explorer/view/view.h"
+#include "explorer/viewfile/png_encoder.h"
 #include "orvel/core/string.h"
 
 inline constexpr const char *kViewPngKeyword = "Apfel view";
+
+// One encoder worker per processor.
+unsigned defaultPngThreads();
 
 // The view's file text with exactly round-tripping bounds ("\n" between the
 // lines, none after the last, like generateViewText).
@@ -30,10 +34,15 @@ orvel::STRING exactViewText(const MandelbrotView &view);
 
 // Encodes width x height pixels (0x00RRGGBB, the top byte ignored, row 0 at
 // the top, width pixels per row) as an 8-bit RGB PNG. With a view, the PNG
-// carries exactViewText(view). Returns no bytes when the picture is empty or
-// the encoder fails (it only fails for want of memory).
+// carries exactViewText(view), then the extra text chunks. threads: workers
+// of the encoder (the bytes do not depend on it; default one per processor).
+// Returns no bytes when the picture is empty; throws std::bad_alloc when
+// memory runs out.
 std::vector<unsigned char> encodePng(const std::uint32_t *pixels, int width, int height,
-                                     const MandelbrotView *view = nullptr);
+                                     const MandelbrotView *view = nullptr,
+                                     const std::vector<PngTextChunkData> &extraTexts = {},
+                                     unsigned threads = defaultPngThreads());
+
 
 // Inserts a tEXt chunk (keyword, NUL, text; both Latin-1) after the IHDR
 // chunk of png, which must be a complete PNG as an encoder writes it.

@@ -9,6 +9,7 @@
 // kept can be opened again exactly.
 #include "explorer/window/mandelbrot_window.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,12 @@ void MandelbrotWindow::exportPicture(const orvel::STRING &fileName)
         throw orvel::LibraryException("There is no picture to export");
     // The overlay was drawn with GDI; its last strokes may still be queued.
     GdiFlush();
-    const std::vector<unsigned char> png =
-        encodePng(picture.pixels, picture.size.width, picture.size.height, this);
+    std::vector<unsigned char> png;
+    try {
+        png = encodePng(picture.pixels, picture.size.width, picture.size.height, this);
+    } catch (const std::bad_alloc &) {
+        png.clear();
+    }
     if (png.empty())
         throw FileWriteError(fileName, orvel::STRING("not enough memory to encode the picture"));
     writeBinaryFile(fileName, png.data(), png.size());

@@ -44,9 +44,22 @@ struct ThreadObject;
 using ThreadHandle = ThreadObject *;
 using ThreadEntry = std::uint32_t (*)(void *parameter);
 
+// Why a thread could not be created: what decides between fewer threads, a
+// smaller stack limit and a larger machine.
+enum class ThreadShortage {
+    other,              // the system gave no reason we can name
+    memory,             // memory for the stack or the thread's records ran out
+    memoryOrThreadSlots // out of memory, or at the system's limit of threads (one error for both)
+};
+struct ThreadStartFailure {
+    ThreadShortage shortage = ThreadShortage::other;
+    std::uint64_t bytesAsked = 0; // the stack (or record) that was asked for; 0 if unknown
+};
+
 // Starts the thread at once and stores its id in threadId before returning;
-// null (and no thread) when it cannot be created.
-ThreadHandle createThread(ThreadEntry entry, void *parameter, std::uint32_t &threadId);
+// null (and no thread) when it cannot be created, with the reason in failure.
+ThreadHandle createThread(ThreadEntry entry, void *parameter, std::uint32_t &threadId,
+                          ThreadStartFailure &failure);
 // Returns when the thread has ended. Several threads may wait for one handle.
 void waitForThread(ThreadHandle thread);
 // Lets go of the handle; a thread still running goes on.

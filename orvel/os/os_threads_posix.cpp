@@ -157,13 +157,20 @@ void enterSection(SectionHandle section) { pthread_mutex_lock(&section->mutex); 
 
 void leaveSection(SectionHandle section) { pthread_mutex_unlock(&section->mutex); }
 
-ThreadHandle createThread(ThreadEntry entry, void *parameter, std::uint32_t &threadId) {
+ThreadHandle createThread(ThreadEntry entry, void *parameter, std::uint32_t &threadId,
+                          ThreadStartFailure &failure) {
+    failure = ThreadStartFailure{};
     // Owned by the handle; closeThread deletes it.
     ThreadObject *thread = new (std::nothrow) ThreadObject;
-    if (!thread) return nullptr;
+    if (!thread) {
+        failure = {ThreadShortage::memory, sizeof(ThreadObject)};
+        return nullptr;
+    }
     // Owned by the new thread, which deletes it first thing.
     StartRecord *record = new (std::nothrow) StartRecord{entry, parameter, allocateThreadId()};
     if (!record || pthread_mutex_init(&thread->joinLock, nullptr) != 0) {
+        if (!record)
+            failure = {ThreadShortage::memory, sizeof(StartRecord)};
         delete record;
         delete thread;
         return nullptr;
@@ -171,10 +178,23 @@ ThreadHandle createThread(ThreadEntry entry, void *parameter, std::uint32_t &thr
     const std::uint32_t id = record->id;
     // The platform's default stack size: the Win32 build's 1024-byte hint
     // would be far too small for a real stack.
-    if (pthread_create(&thread->thread, nullptr, threadStart, record) != 0) {
+    const int error = pthread_create(&thread->thread, nullptr, threadStart, record);
+    if (error != 0) {
         pthread_mutex_destroy(&thread->joinLock);
         delete record;
         delete thread;
+        // EAGAIN stands for a stack that could not be mapped and for the
+        // limit of threads alike.
+        if (error == EAGAIN || error == ENOMEM) {
+            failure.shortage = error == ENOMEM ? ThreadShortage::memory : ThreadShortage::memoryOrThreadSlots;
+            pthread_attr_t defaults;
+            std::size_t stack = 0;
+            if (pthread_getattr_default_np(&defaults) == 0) {
+                if (pthread_attr_getstacksize(&defaults, &stack) == 0)
+                    failure.bytesAsked = stack;
+                pthread_attr_destroy(&defaults);
+            }
+        }
         return nullptr;
     }
     thread->joined = false;

@@ -74,15 +74,29 @@ void enterSection(SectionHandle section) { EnterCriticalSection(toWin32(section)
 
 void leaveSection(SectionHandle section) { LeaveCriticalSection(toWin32(section)); }
 
-ThreadHandle createThread(ThreadEntry entry, void *parameter, std::uint32_t &threadId) {
+ThreadHandle createThread(ThreadEntry entry, void *parameter, std::uint32_t &threadId,
+                          ThreadStartFailure &failure) {
+    failure = ThreadStartFailure{};
     StartRecord *record = new (std::nothrow) StartRecord{entry, parameter};
-    if (!record) return nullptr;
+    if (!record) {
+        failure = {ThreadShortage::memory, sizeof(StartRecord)};
+        return nullptr;
+    }
     DWORD id = 0;
     // 1024 bytes is only a hint for the committed stack; Windows rounds it up
     // and reserves the executable's default stack size.
     HANDLE thread = CreateThread(nullptr, 1024, threadStart, record, 0, &id);
     if (!thread) {
+        const DWORD error = GetLastError();
         delete record;
+        if (error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY || error == ERROR_COMMITMENT_LIMIT) {
+            failure.shortage = ThreadShortage::memory;
+            // The stack reserved is the one the executable's header names.
+            const auto *image = reinterpret_cast<const unsigned char *>(GetModuleHandleA(nullptr));
+            const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(image);
+            const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(image + dos->e_lfanew);
+            failure.bytesAsked = nt->OptionalHeader.SizeOfStackReserve;
+        }
         return nullptr;
     }
     threadId = id;

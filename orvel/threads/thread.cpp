@@ -11,6 +11,7 @@
 #include "orvel/containers/array.h"
 #include "orvel/core/exceptions.h"
 #include "orvel/threads/recursive_lock.h"
+#include "orvel/threads/thread_start_message.h"
 
 namespace orvel {
 
@@ -68,11 +69,12 @@ void Thread::start(const STRING &threadName) {
         throw;
     }
     std::uint32_t newId = 0;
-    os::ThreadHandle newHandle = os::createThread(&Thread::threadEntry, this, newId);
+    os::ThreadStartFailure failure;
+    os::ThreadHandle newHandle = os::createThread(&Thread::threadEntry, this, newId, failure);
     if (!newHandle) {
         running.store(false);
         removeFinishedThreads();
-        throw LibraryException("Thread could not be started");
+        throw LibraryException(threadStartMessage(failure).c_str());
     }
     threadId.store(newId);
     os::closeThread(handle);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "orvel/threads/event.h"
 #include "orvel/threads/shared_object.h"
 #include "orvel/threads/thread.h"
+#include "orvel/threads/thread_start_message.h"
 
 namespace orvel {
 namespace {
@@ -269,6 +271,34 @@ TEST(SharedObject, ConcurrentReferencesKeepAnExactCount) {
     one.join();
     two.join();
     EXPECT_EQ(object.getRefCount(), 0);
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// What the user reads when a thread cannot be had: the reason and the size
+// asked for where the system names them, the bare sentence otherwise.
+TEST(ThreadStartMessage, NamesWhatIsShortAndTheSizeAskedFor) {
+    struct Case {
+        os::ThreadShortage shortage;
+        std::uint64_t bytes;
+        const char *message;
+    };
+    const Case cases[] = {
+        {os::ThreadShortage::other, 0, "Thread could not be started"},
+        {os::ThreadShortage::other, 8388608, "Thread could not be started"},
+        {os::ThreadShortage::memory, 8388608, "Thread could not be started: not enough memory (8.4 MB asked for)"},
+        {os::ThreadShortage::memory, 2097152, "Thread could not be started: not enough memory (2.1 MB asked for)"},
+        {os::ThreadShortage::memory, 48, "Thread could not be started: not enough memory (48 bytes asked for)"},
+        {os::ThreadShortage::memory, 0, "Thread could not be started: not enough memory"},
+        {os::ThreadShortage::memoryOrThreadSlots, 8388608,
+         "Thread could not be started: not enough memory, or too many threads (8.4 MB asked for)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(threadStartMessage({c.shortage, c.bytes}), c.message);
 }
 
 }  // namespace
