@@ -8,6 +8,7 @@
 
 #include "explorer/apfel_render/picture.h"
 
+class DeepPicture;
 class MandelbrotView;
 
 // The rectangle left..left+width-1 x top..top+height-1 of a picture of
@@ -32,5 +33,10 @@ inline constexpr int kMaxSamples = 16;
 // count is that of its top-left point. With N = 1 the pixels equal those of
 // renderPicture for the whole picture. Rows are spread over `threads` workers
 // (0: the calling thread); the result does not depend on the number.
+//
+// A deep view is counted on reference's orbit (deep_picture.h) when one is
+// given, else on that of the whole sample picture (what renderPicture would
+// use for it), so that every area of a picture has the same reference and
+// table and the areas join into the one-piece picture.
 void renderArea(const MandelbrotView &view, const PictureArea &area, int samples, unsigned threads, Picture &picture,
-                RowListener *listener = nullptr);
+                RowListener *listener = nullptr, const DeepPicture *reference = nullptr);

@@ -148,11 +148,6 @@ int runRenderTool(const std::vector<std::string> &args, std::ostream &out, std::
             return kRenderOk;
         }
         const MandelbrotView view = buildView(request);
-        // Tiles and supersampling map pixels in doubles; a deep view is drawn
-        // by the perturbation kernel only, in one piece.
-        if (view.preciseRegion && (request.tileGrid || request.supersample > 1))
-            throw RenderFailure("--tile and --supersample work only for views within double precision; "
-                                "this view is deeper");
         if (request.tileGrid) {
             renderPosterTile(request, view, threadsFor(request), out);
             return kRenderOk;
