@@ -18,6 +18,9 @@ constexpr double kLn2High = 6.93147180369123816490e-01;
 constexpr double kLn2Low = 1.90821492927058770002e-10;
 
 bool ordered(const MandelbrotView &view) {
+    // A deep view's doubles may coincide; its precise bounds are ordered.
+    if (view.preciseRegion)
+        return view.preciseRegion->xMin < view.preciseRegion->xMax && view.preciseRegion->yMin < view.preciseRegion->yMax;
     return view.xMin < view.xMax && view.yMin < view.yMax;
 }
 
