@@ -206,18 +206,19 @@ TEST_F(MovieRun, StartViewAndFailuresOfTheFiles) {
     EXPECT_NE(err.str().find("output folder"), std::string::npos) << err.str();
 }
 
-// A zoom from the home view to a target 1e-30 wide in the seahorse valley:
-// frames 0 and 1 are in the double regime, the rest deep.
+// A zoom from the home view to a target 1e-30 wide beside c = i, whose
+// neighbourhood turns in a spiral at every depth: frames 0 and 1 are in the
+// double regime, the rest deep.
 class DeepMovieRun : public MovieRun {
 protected:
     void SetUp() override {
         MandelbrotView view;
         PreciseRegion region;
-        region.xMin = DeepReal("-0.743643887037158704752191506114774");
-        region.xMax = region.xMin + DeepReal("1.6e-30");
-        region.yMin = DeepReal("0.131825904205311970493132056385139");
-        region.yMax = region.yMin + DeepReal("0.9e-30");
-        view.setMaxIterations(5000);
+        region.xMin = DeepReal("-0.7e-30");
+        region.xMax = DeepReal("0.9e-30");
+        region.yMin = DeepReal(1) - DeepReal("0.2e-30");
+        region.yMax = DeepReal(1) + DeepReal("0.7e-30");
+        view.setMaxIterations(3000);
         ASSERT_TRUE(setPreciseRegion(view, region));
         rendertest::writeText(target, generateViewText(view).c_str());
     }

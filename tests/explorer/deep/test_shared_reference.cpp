@@ -28,7 +28,7 @@ TEST(SharedReference, APartOfTheGridHasTheWholeGridsPixelsAndCounts) {
     const auto same = deepPictureOn(*whole, region, width, height, 0, 0, width, height, limit);
     EXPECT_TRUE(sameFloat(same->offsetX, whole->offsetX));
     EXPECT_TRUE(sameFloat(same->stepY, whole->stepY));
-    EXPECT_EQ(same->bla.bytes(), whole->bla.bytes());
+    EXPECT_TRUE(sameFloat(same->blaReach, whole->blaReach));
     // A part from (11, 7): each pixel is the whole's, offset and count.
     constexpr int left = 11, top = 7, partWidth = 13, partHeight = 9;
     const auto part = deepPictureOn(*whole, region, width, height, left, top, partWidth, partHeight, limit);
