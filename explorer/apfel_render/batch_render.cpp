@@ -92,7 +92,9 @@ bool renderOutput(const Output &output, const MandelbrotView &view, const Pictur
         out.flush();
         return false;
     }
-    const DeepPicture *deep = view.preciseRegion ? reference() : nullptr;
+    const DeepPicture *deep =
+        view.preciseRegion ? reference(view, area.wholeWidth * stamp.samples, area.wholeHeight * stamp.samples)
+                           : nullptr;
     const auto started = std::chrono::steady_clock::now();
     Picture picture;
     try {
@@ -127,37 +129,39 @@ MoviePath moviePath(const MandelbrotView &start, const MandelbrotView &target, i
 }
 
 // The movie's one reference orbit, computed when the first deep frame needs
-// it; says what it took.
+// it (the run says what it took), and the tables of its frames.
 class LazyMovieReference {
 public:
     LazyMovieReference(const MoviePath &path, std::ostream &out) : path_(path), out_(out) {}
 
-    const DeepPicture *operator()() {
-        if (!reference_) {
-            const auto started = std::chrono::steady_clock::now();
-            try {
-                reference_ = movieReference(path_);
-            } catch (const std::bad_alloc &) {
-                const int limit = std::max(path_.start().maxIterations, path_.target().maxIterations);
-                throw std::runtime_error(notEnoughMemory(sizeof(std::complex<double>) * (static_cast<std::uint64_t>(limit) + 1),
-                                                         "for the movie's reference orbit of " + std::to_string(limit) +
-                                                             " iterations"));
-            }
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - started)
-                                .count();
-            if (reference_)
-                out_ << "reference orbit: " << reference_->orbitLast << " of " << reference_->limit
-                     << " iterations at " << reference_->orbitBits << " bits, " << (reference_->bytes() + 1023) / 1024
+    const DeepPicture *operator()(const MandelbrotView &frame, int sampleWidth, int sampleHeight) {
+        try {
+            if (!tables_) {
+                const auto started = std::chrono::steady_clock::now();
+                const std::shared_ptr<const DeepPicture> reference = movieReference(path_);
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count();
+                if (!reference)
+                    return nullptr;
+                out_ << "reference orbit: " << reference->orbitLast << " of " << reference->limit
+                     << " iterations at " << reference->orbitBits << " bits, " << (reference->bytes() + 1023) / 1024
                      << " KiB, computed in " << ms << " ms\n";
+                tables_ = std::make_unique<MovieTables>(reference);
+            }
+            return &tables_->forFrame(frame, sampleWidth, sampleHeight);
+        } catch (const std::bad_alloc &) {
+            const int limit = std::max(path_.start().maxIterations, path_.target().maxIterations);
+            throw std::runtime_error(notEnoughMemory(kDeepBytesPerIteration * (static_cast<std::uint64_t>(limit) + 1),
+                                                     "for the movie's reference orbit of " + std::to_string(limit) +
+                                                         " iterations"));
         }
-        return reference_.get();
     }
 
 private:
     const MoviePath &path_;
     std::ostream &out_;
-    std::shared_ptr<const DeepPicture> reference_;
+    std::unique_ptr<MovieTables> tables_;
 };
 
 std::string inFolder(const std::string &folder, const std::string &name) {
@@ -247,6 +251,6 @@ void renderPosterTile(const RenderRequest &request, const MandelbrotView &view, 
     stamp.tile = request.tileIndex;
     // A tile is counted on the orbit and table of the whole poster, made by
     // renderArea as for the picture in one piece.
-    const auto posterReference = []() -> const DeepPicture * { return nullptr; };
+    const auto posterReference = [](const MandelbrotView &, int, int) -> const DeepPicture * { return nullptr; };
     reportReplaced(renderOutput(output, view, area, stamp, threads, out, posterReference) ? 1 : 0, "tile", out);
 }

@@ -20,3 +20,7 @@ std::uint64_t pictureBytes(int width, int height);
 // What encoding a picture as PNG takes besides the picture: the RGB copy and
 // the encoded bytes, which can be as large again.
 std::uint64_t pngEncodingBytes(int width, int height);
+
+// The reference orbit and its approximation tables of a deep view, per
+// iteration of the limit.
+inline constexpr std::uint64_t kDeepBytesPerIteration = 58;

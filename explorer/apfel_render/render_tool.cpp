@@ -28,9 +28,6 @@
 namespace {
 
 constexpr const char *kPrefix = "apfel-render: ";
-// The reference orbit and its approximation tables of a deep view, per
-// iteration of the limit.
-constexpr std::uint64_t kDeepBytesPerIteration = 58;
 
 // Thrown by the steps below with the complete message.
 class RenderFailure : public std::runtime_error {

@@ -100,8 +100,10 @@ std::shared_ptr<DeepPicture> deepPictureOn(const DeepPicture &reference, const P
     picture->height = height;
     picture->limit = limit;
     picture->orbitBits = reference.orbitBits;
-    picture->orbitLast = reference.orbitLast;
-    picture->orbit = reference.orbit;
+    // A pixel never goes past its limit, nor its place in the orbit past
+    // its iteration: the rest of a longer orbit is never read.
+    picture->orbitLast = std::min(reference.orbitLast, limit);
+    picture->orbit.assign(reference.orbit.begin(), reference.orbit.begin() + picture->orbitLast + 1);
     picture->referenceX = reference.referenceX;
     picture->referenceY = reference.referenceY;
     picture->columnOrigin = left;
