@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <complex>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
