@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "explorer/apfel_render/preview_range.h"
+#include "explorer/deep/deep_picture.h"
 #include "explorer/picture/color_context.h"
 #include "explorer/picture/row.h"
 #include "explorer/view/view.h"
@@ -91,7 +92,7 @@ PictureArea wholePicture(int width, int height) {
 }
 
 void renderArea(const MandelbrotView &view, const PictureArea &area, int samples, unsigned threads, Picture &picture,
-                RowListener *listener, const std::vector<double> *fixedRange) {
+                RowListener *listener, const std::vector<double> *fixedRange, const DeepPicture *reference) {
     if (samples < 1 || samples > kMaxSamples)
         throw std::invalid_argument("samples per pixel side must be 1 to " + std::to_string(kMaxSamples));
     if (area.left < 0 || area.top < 0 || area.width < 0 || area.height < 0 ||
@@ -106,6 +107,23 @@ void renderArea(const MandelbrotView &view, const PictureArea &area, int samples
     sampleView.updateMapping(area.wholeWidth * samples, area.wholeHeight * samples);
     sampleView.xMap.srcMin = -static_cast<double>(area.left) * samples;
     sampleView.yMap.srcMin = static_cast<double>(area.wholeHeight - area.top) * samples;
+    sampleView.deepPicture.reset();
+    if (view.preciseRegion) {
+        const int wholeWidth = area.wholeWidth * samples, wholeHeight = area.wholeHeight * samples;
+        const bool whole = area.width == area.wholeWidth && area.height == area.wholeHeight;
+        if (!reference && whole) {
+            sampleView.deepPicture = buildDeepPicture(*view.preciseRegion, wholeWidth, wholeHeight, view.maxIterations);
+        } else {
+            std::shared_ptr<const DeepPicture> own;
+            if (!reference) {
+                own = buildDeepPicture(*view.preciseRegion, wholeWidth, wholeHeight, view.maxIterations);
+                reference = own.get();
+            }
+            sampleView.deepPicture =
+                deepPictureOn(*reference, *view.preciseRegion, wholeWidth, wholeHeight, area.left * samples,
+                              area.top * samples, area.width * samples, area.height * samples, view.maxIterations);
+        }
+    }
 
     picture.fitExtras(view.depth);
     std::vector<double> range;

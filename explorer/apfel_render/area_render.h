@@ -8,6 +8,7 @@
 
 #include "explorer/apfel_render/picture.h"
 
+class DeepPicture;
 class MandelbrotView;
 
 // The rectangle left..left+width-1 x top..top+height-1 of a picture of
@@ -35,5 +36,11 @@ inline constexpr int kMaxSamples = 16;
 // The automatic colour scale's range is fixedRange, or else taken from a
 // preview of the whole picture (previewRange), never from the area alone: the
 // areas of one picture are coloured alike and join without seams.
+//
+// A deep view is counted on reference's orbit (deep_picture.h) when one is
+// given, else on that of the whole sample picture (what renderPicture would
+// use for it), so that every area of a picture has the same reference and
+// table and the areas join into the one-piece picture.
 void renderArea(const MandelbrotView &view, const PictureArea &area, int samples, unsigned threads, Picture &picture,
-                RowListener *listener = nullptr, const std::vector<double> *fixedRange = nullptr);
+                RowListener *listener = nullptr, const std::vector<double> *fixedRange = nullptr,
+                const DeepPicture *reference = nullptr);

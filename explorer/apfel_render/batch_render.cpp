@@ -3,20 +3,25 @@
 // all threads, write them under temporary names and rename them.
 #include "explorer/apfel_render/batch_render.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "explorer/apfel_render/area_render.h"
 #include "explorer/apfel_render/movie_path.h"
+#include "explorer/apfel_render/movie_reference.h"
 #include "explorer/apfel_render/npy_file.h"
 #include "explorer/apfel_render/memory_message.h"
 #include "explorer/apfel_render/output_stamp.h"
 #include "explorer/apfel_render/png_file.h"
 #include "explorer/apfel_render/preview_range.h"
 #include "explorer/apfel_render/tile_grid.h"
+#include "explorer/deep/deep_picture.h"
 #include "explorer/view/view.h"
 #include "explorer/viewfile/regular_file.h"
 #include "explorer/viewfile/view_any_file.h"
@@ -80,8 +85,11 @@ void writeOutput(const Output &output, const Picture &picture, const MandelbrotV
 
 // Renders one output unless it is complete; returns whether it replaced a
 // stale one. range: the movie's automatic colour range, if it has one.
+// A deep view is counted on the orbit that reference() gives, which is asked
+// for only when a picture is to be rendered.
+template <typename Reference>
 bool renderOutput(const Output &output, const MandelbrotView &view, const PictureArea &area,
-                  const OutputStamp &stamp, unsigned threads, std::ostream &out,
+                  const OutputStamp &stamp, unsigned threads, std::ostream &out, Reference reference,
                   const std::vector<double> *range = nullptr) {
     const Found found = look(output, view, area, stamp);
     if (found == Found::complete) {
@@ -89,10 +97,13 @@ bool renderOutput(const Output &output, const MandelbrotView &view, const Pictur
         out.flush();
         return false;
     }
+    const DeepPicture *deep =
+        view.preciseRegion ? reference(view, area.wholeWidth * stamp.samples, area.wholeHeight * stamp.samples)
+                           : nullptr;
     const auto started = std::chrono::steady_clock::now();
     Picture picture;
     try {
-        renderArea(view, area, stamp.samples, threads, picture, nullptr, range);
+        renderArea(view, area, stamp.samples, threads, picture, nullptr, range, deep);
     } catch (const std::bad_alloc &) {
         throw std::runtime_error(output.name + ": " +
                                  notEnoughMemory(pictureBytes(area.width, area.height) *
@@ -121,6 +132,42 @@ MoviePath moviePath(const MandelbrotView &start, const MandelbrotView &target, i
         throw std::runtime_error(e.what());
     }
 }
+
+// The movie's one reference orbit, computed when the first deep frame needs
+// it (the run says what it took), and the tables of its frames.
+class LazyMovieReference {
+public:
+    LazyMovieReference(const MoviePath &path, std::ostream &out) : path_(path), out_(out) {}
+
+    const DeepPicture *operator()(const MandelbrotView &frame, int sampleWidth, int sampleHeight) {
+        try {
+            if (!tables_) {
+                const auto started = std::chrono::steady_clock::now();
+                const std::shared_ptr<const DeepPicture> reference = movieReference(path_);
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count();
+                if (!reference)
+                    return nullptr;
+                out_ << "reference orbit: " << reference->orbitLast << " of " << reference->limit
+                     << " iterations at " << reference->orbitBits << " bits, " << (reference->bytes() + 1023) / 1024
+                     << " KiB, computed in " << ms << " ms\n";
+                tables_ = std::make_unique<MovieTables>(reference);
+            }
+            return &tables_->forFrame(frame, sampleWidth, sampleHeight);
+        } catch (const std::bad_alloc &) {
+            const int limit = std::max(path_.start().maxIterations, path_.target().maxIterations);
+            throw std::runtime_error(notEnoughMemory(kDeepBytesPerIteration * (static_cast<std::uint64_t>(limit) + 1),
+                                                     "for the movie's reference orbit of " + std::to_string(limit) +
+                                                         " iterations"));
+        }
+    }
+
+private:
+    const MoviePath &path_;
+    std::ostream &out_;
+    std::unique_ptr<MovieTables> tables_;
+};
 
 std::string inFolder(const std::string &folder, const std::string &name) {
     return (fs::path(folder) / name).string();
@@ -152,10 +199,6 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
     const MandelbrotView start =
         request.movie->startFile.empty() ? MandelbrotView() : loadBatchView(request.movie->startFile);
     MandelbrotView target = loadBatchView(request.movie->targetFile);
-    // Frames are interpolated in doubles; deep endpoints would come out as
-    // flat blocks, so they are refused.
-    if (start.preciseRegion || target.preciseRegion)
-        throw std::runtime_error("--movie works only between views within double precision; a deeper view was given");
     // The view options change the target, whose colouring the whole movie has.
     if (request.maxIterations)
         target.setMaxIterations(*request.maxIterations);
@@ -197,13 +240,15 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
     stamp.height = request.height;
     stamp.samples = request.supersample;
     int replaced = 0;
+    LazyMovieReference reference(path, out);
     for (const int k : frames) {
         Output output;
         output.name = frameFileName(k, ".png");
         output.png = inFolder(request.outputFile, output.name);
         if (request.counts)
             output.npy = inFolder(request.outputFile, frameFileName(k, ".npy"));
-        replaced += renderOutput(output, path.frame(k), area, stamp, threads, out, &range) ? 1 : 0;
+        replaced +=
+            renderOutput(output, path.frame(k), area, stamp, threads, out, std::ref(reference), &range) ? 1 : 0;
     }
     reportReplaced(replaced, "frame", out);
 }
@@ -223,5 +268,8 @@ void renderPosterTile(const RenderRequest &request, const MandelbrotView &view, 
     stamp.samples = request.supersample;
     stamp.grid = grid;
     stamp.tile = request.tileIndex;
-    reportReplaced(renderOutput(output, view, area, stamp, threads, out) ? 1 : 0, "tile", out);
+    // A tile is counted on the orbit and table of the whole poster, made by
+    // renderArea as for the picture in one piece.
+    const auto posterReference = [](const MandelbrotView &, int, int) -> const DeepPicture * { return nullptr; };
+    reportReplaced(renderOutput(output, view, area, stamp, threads, out, posterReference) ? 1 : 0, "tile", out);
 }

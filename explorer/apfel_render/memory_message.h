@@ -22,3 +22,7 @@ std::uint64_t pictureBytes(int width, int height);
 // a pixel when nothing compresses (the encoder's buffers per thread are small
 // beside them).
 std::uint64_t pngEncodingBytes(int width, int height);
+
+// The reference orbit and its approximation tables of a deep view, per
+// iteration of the limit.
+inline constexpr std::uint64_t kDeepBytesPerIteration = 58;

@@ -18,6 +18,9 @@ constexpr double kLn2High = 6.93147180369123816490e-01;
 constexpr double kLn2Low = 1.90821492927058770002e-10;
 
 bool ordered(const MandelbrotView &view) {
+    // A deep view's doubles may coincide; its precise bounds are ordered.
+    if (view.preciseRegion)
+        return view.preciseRegion->xMin < view.preciseRegion->xMax && view.preciseRegion->yMin < view.preciseRegion->yMax;
     return view.xMin < view.xMax && view.yMin < view.yMax;
 }
 
@@ -35,6 +38,37 @@ double between(double from, double to, double share) {
 
 // from + (to - from) * k / n, rounded to the nearest whole number (halves
 // away from zero), in integers.
+// The deep counterpart of edgeShare: ws * (wt / ws)^t with the power's
+// logarithm in doubles (split into a power of two and a rest, so that it
+// neither overflows nor underflows) and everything else in full precision.
+DeepReal deepEdgeShare(const DeepReal &startWidth, const DeepReal &targetWidth, double t) {
+    if (startWidth == targetWidth)
+        return DeepReal(t);
+    int exponent = 0;
+    const double mantissa = static_cast<double>(frexp(targetWidth / startWidth, &exponent));
+    const double logRatio = exponent * kLn2High + (exponent * kLn2Low + movieLog(mantissa));
+    const double x = t * logRatio;
+    const double n = std::floor(x / kLn2 + 0.5);
+    const double r = (x - n * kLn2High) - n * kLn2Low;
+    const DeepReal width = startWidth * ldexp(DeepReal(movieExp(r)), static_cast<int>(n));
+    return (startWidth - width) / (startWidth - targetWidth);
+}
+
+DeepReal deepBetween(const DeepReal &from, const DeepReal &to, const DeepReal &share) {
+    return from + share * (to - from);
+}
+
+// The coordinate that keeps its place on one axis: the edges move as
+// from + s * (to - from), so it is the one point whose share of the width is
+// the same at both ends.
+DeepReal fixedOnAxis(const DeepReal &fromMin, const DeepReal &fromMax, const DeepReal &toMin, const DeepReal &toMax) {
+    const DeepReal fromWidth = fromMax - fromMin;
+    const DeepReal toWidth = toMax - toMin;
+    if (fromWidth == toWidth)
+        return (toMin + toMax) / 2;
+    return fromMin + (fromMin - toMin) / (toWidth - fromWidth) * fromWidth;
+}
+
 std::int64_t limitBetween(std::int64_t from, std::int64_t to, std::int64_t k, std::int64_t n) {
     const std::int64_t numerator = (to - from) * k;
     const std::int64_t rounded = numerator >= 0 ? (2 * numerator + n) / (2 * n) : -((-2 * numerator + n) / (2 * n));
@@ -81,6 +115,21 @@ MoviePath::MoviePath(const MandelbrotView &start, const MandelbrotView &target, 
         throw std::invalid_argument("a movie needs at least one frame");
     if (!ordered(start) || !ordered(target))
         throw std::invalid_argument("the start and target views need regions with xMin < xMax and yMin < yMax");
+    deep_ = start.preciseRegion || target.preciseRegion;
+    if (deep_) {
+        startRegion_ = currentRegion(start);
+        targetRegion_ = currentRegion(target);
+    }
+}
+
+DeepReal MoviePath::fixedX() const {
+    const PreciseRegion from = currentRegion(start_), to = currentRegion(target_);
+    return fixedOnAxis(from.xMin, from.xMax, to.xMin, to.xMax);
+}
+
+DeepReal MoviePath::fixedY() const {
+    const PreciseRegion from = currentRegion(start_), to = currentRegion(target_);
+    return fixedOnAxis(from.yMin, from.yMax, to.yMin, to.yMax);
 }
 
 MandelbrotView MoviePath::frame(int k) const {
@@ -91,6 +140,22 @@ MandelbrotView MoviePath::frame(int k) const {
     if (k == frameCount_ - 1)
         return view;
     const double t = static_cast<double>(k) / static_cast<double>(frameCount_ - 1);
+    view.setMaxIterations(limitBetween(start_.maxIterations, target_.maxIterations, k, frameCount_ - 1));
+    if (deep_) {
+        const PreciseRegion &from = startRegion_, &to = targetRegion_;
+        PreciseRegion region = from;
+        if (k > 0) {
+            const DeepReal sx = deepEdgeShare(from.xMax - from.xMin, to.xMax - to.xMin, t);
+            const DeepReal sy = deepEdgeShare(from.yMax - from.yMin, to.yMax - to.yMin, t);
+            region.xMin = deepBetween(from.xMin, to.xMin, sx);
+            region.xMax = deepBetween(from.xMax, to.xMax, sx);
+            region.yMin = deepBetween(from.yMin, to.yMin, sy);
+            region.yMax = deepBetween(from.yMax, to.yMax, sy);
+        }
+        if (!setPreciseRegion(view, region))
+            throw std::runtime_error("frame " + std::to_string(k) + " of the movie has no region that can be held");
+        return view;
+    }
     const double sx = edgeShare(start_.xMax - start_.xMin, target_.xMax - target_.xMin, t);
     const double sy = edgeShare(start_.yMax - start_.yMin, target_.yMax - target_.yMin, t);
     if (k == 0) {
@@ -99,6 +164,5 @@ MandelbrotView MoviePath::frame(int k) const {
         view.setRegion(between(start_.xMin, target_.xMin, sx), between(start_.xMax, target_.xMax, sx),
                        between(start_.yMin, target_.yMin, sy), between(start_.yMax, target_.yMax, sy));
     }
-    view.setMaxIterations(limitBetween(start_.maxIterations, target_.maxIterations, k, frameCount_ - 1));
     return view;
 }

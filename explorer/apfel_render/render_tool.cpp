@@ -30,9 +30,6 @@
 namespace {
 
 constexpr const char *kPrefix = "apfel-render: ";
-// The reference orbit and its approximation tables of a deep view, per
-// iteration of the limit.
-constexpr std::uint64_t kDeepBytesPerIteration = 58;
 
 // Thrown by the steps below with the complete message.
 class RenderFailure : public std::runtime_error {
@@ -157,11 +154,6 @@ int runRenderTool(const std::vector<std::string> &args, std::ostream &out, std::
             runMinibrotTool(request, view, out);
             return kRenderOk;
         }
-        // Tiles and supersampling map pixels in doubles; a deep view is drawn
-        // by the perturbation kernel only, in one piece.
-        if (view.preciseRegion && (request.tileGrid || request.supersample > 1))
-            throw RenderFailure("--tile and --supersample work only for views within double precision; "
-                                "this view is deeper");
         if (request.tileGrid) {
             renderPosterTile(request, view, threadsFor(request), out);
             return kRenderOk;

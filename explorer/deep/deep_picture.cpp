@@ -2,6 +2,7 @@
 #include "explorer/deep/deep_picture.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "explorer/view/deep_region.h"
 #include "explorer/deep/reference_orbit.h"
@@ -23,38 +24,105 @@ std::size_t DeepPicture::bytes() const {
     return orbit.capacity() * sizeof(orbit[0]) + bla.bytes();
 }
 
-std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int width, int height, int limit,
-                                              bool useBla, OrbitMonitor *monitor) {
+namespace {
+
+// The offsets and steps of region's grid at width x height from the
+// picture's reference point.
+void setGrid(DeepPicture &picture, const PreciseRegion &region, int width, int height) {
+    const DeepReal w = width > 0 ? width : 1;
+    const DeepReal h = height > 0 ? height : 1;
+    picture.offsetX = toFloatExp(region.xMin - picture.referenceX);
+    picture.stepX = toFloatExp((region.xMax - region.xMin) / w);
+    picture.offsetY = toFloatExp(region.yMax - picture.referenceY);
+    picture.stepY = toFloatExp((region.yMax - region.yMin) / h);
+}
+
+// The largest offset of any pixel of the grid just set: one of the corners.
+FloatExp gridReach(const DeepPicture &picture, int width, int height) {
+    const FloatExp farX = maxOf(abs(picture.offsetX),
+                                abs(picture.offsetX + FloatExp(static_cast<double>(width)) * picture.stepX));
+    const FloatExp farY = maxOf(abs(picture.offsetY),
+                                abs(picture.offsetY - FloatExp(static_cast<double>(height)) * picture.stepY));
+    return ComplexExp(farX, farY).magnitude();
+}
+
+} // namespace
+
+std::shared_ptr<DeepPicture> buildDeepReference(const DeepReal &cx, const DeepReal &cy, int bits, int limit,
+                                                OrbitMonitor *monitor) {
     auto picture = std::make_shared<DeepPicture>();
-    picture->width = width;
-    picture->height = height;
     picture->limit = limit;
-    picture->useBla = useBla;
-    // The reference needs the grid's bits plus room for the pixel spacing.
-    const int bits = gridBits(region) + 64;
-    const DeepReal centreX = (region.xMin + region.xMax) / 2;
-    const DeepReal centreY = (region.yMin + region.yMax) / 2;
-    ReferenceOrbit reference = computeReferenceOrbit(centreX, centreY, limit, bits, monitor);
+    ReferenceOrbit reference = computeReferenceOrbit(cx, cy, limit, bits, monitor);
     if (reference.stopped)
         return nullptr;
     picture->orbitBits = orbitPrecision(bits);
     picture->orbitLast = reference.last;
     picture->orbit = std::move(reference.z);
+    picture->referenceX = std::move(reference.cx);
+    picture->referenceY = std::move(reference.cy);
+    return picture;
+}
 
-    const DeepReal w = width > 0 ? width : 1;
-    const DeepReal h = height > 0 ? height : 1;
-    picture->offsetX = toFloatExp(region.xMin - reference.cx);
-    picture->stepX = toFloatExp((region.xMax - region.xMin) / w);
-    picture->offsetY = toFloatExp(region.yMax - reference.cy);
-    picture->stepY = toFloatExp((region.yMax - region.yMin) / h);
+FloatExp referenceReach(const DeepPicture &reference, const PreciseRegion &region, int width, int height) {
+    DeepPicture grid;
+    grid.referenceX = reference.referenceX;
+    grid.referenceY = reference.referenceY;
+    setGrid(grid, region, width, height);
+    return gridReach(grid, width, height);
+}
 
-    if (useBla) {
-        // The largest offset of any pixel: one of the corners.
-        const FloatExp farX = maxOf(abs(picture->offsetX),
-                                    abs(picture->offsetX + FloatExp(static_cast<double>(width)) * picture->stepX));
-        const FloatExp farY = maxOf(abs(picture->offsetY),
-                                    abs(picture->offsetY - FloatExp(static_cast<double>(height)) * picture->stepY));
-        picture->bla.build(picture->orbit, picture->orbitLast, ComplexExp(farX, farY).magnitude());
+void buildReferenceTable(DeepPicture &reference, const FloatExp &reach) {
+    reference.useBla = true;
+    reference.blaReach = reach;
+    reference.bla.build(reference.orbit, reference.orbitLast, reach);
+}
+
+std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int width, int height, int limit,
+                                              bool useBla, OrbitMonitor *monitor) {
+    // The reference needs the grid's bits plus room for the pixel spacing.
+    const int bits = gridBits(region) + 64;
+    const DeepReal centreX = (region.xMin + region.xMax) / 2;
+    const DeepReal centreY = (region.yMin + region.yMax) / 2;
+    std::shared_ptr<DeepPicture> picture = buildDeepReference(centreX, centreY, bits, limit, monitor);
+    if (!picture)
+        return nullptr;
+    picture->width = width;
+    picture->height = height;
+    picture->useBla = useBla;
+    setGrid(*picture, region, width, height);
+    if (useBla)
+        buildReferenceTable(*picture, gridReach(*picture, width, height));
+    return picture;
+}
+
+std::shared_ptr<DeepPicture> deepPictureOn(const DeepPicture &reference, const PreciseRegion &region,
+                                           int wholeWidth, int wholeHeight, int left, int top, int width,
+                                           int height, int limit) {
+    if (limit > reference.limit)
+        throw std::invalid_argument("a picture's limit above its reference orbit's");
+    auto picture = std::make_shared<DeepPicture>();
+    picture->width = width;
+    picture->height = height;
+    picture->limit = limit;
+    picture->orbitBits = reference.orbitBits;
+    // A pixel never goes past its limit, nor its place in the orbit past
+    // its iteration: the rest of a longer orbit is never read.
+    picture->orbitLast = std::min(reference.orbitLast, limit);
+    picture->orbit.assign(reference.orbit.begin(), reference.orbit.begin() + picture->orbitLast + 1);
+    picture->referenceX = reference.referenceX;
+    picture->referenceY = reference.referenceY;
+    picture->columnOrigin = left;
+    picture->rowOrigin = top;
+    setGrid(*picture, region, wholeWidth, wholeHeight);
+    picture->useBla = reference.useBla;
+    if (reference.useBla) {
+        const FloatExp reach = gridReach(*picture, wholeWidth, wholeHeight);
+        if (reference.blaReach < reach) {
+            buildReferenceTable(*picture, reach);
+        } else {
+            picture->bla = reference.bla;
+            picture->blaReach = reference.blaReach;
+        }
     }
     return picture;
 }

@@ -7,6 +7,13 @@
 // yMin)/height), the top-left-corner rule of the double regime; its offset
 // from the reference is offsetX + c*stepX + i*(offsetY - r*stepY), where the
 // offsets and steps are the exact differences rounded once to FloatExp.
+//
+// Several pictures may share one reference (the frames of a zoom movie, the
+// tiles of a poster): the reference is then made once (buildDeepReference),
+// and each picture copies its orbit and table and gets its own pixel grid
+// (deepPictureOn). A picture that is part of a larger grid (a tile) keeps the
+// larger grid's offsets and steps and counts its columns and rows from an
+// origin inside it, so that its pixels are bit for bit those of the whole.
 #pragma once
 
 #include <complex>
@@ -16,6 +23,7 @@
 
 #include "explorer/deep/bla_table.h"
 #include "explorer/deep/float_exp.h"
+#include "explorer/view/deep_number.h"
 
 class MandelbrotView;
 struct OrbitMonitor;
@@ -33,6 +41,14 @@ public:
     FloatExp offsetX, stepX, offsetY, stepY;
     // Precision the reference orbit was iterated with, in bits.
     int orbitBits = 0;
+    // The reference point as iterated.
+    DeepReal referenceX, referenceY;
+    // The largest |dc| the table was built for.
+    FloatExp blaReach;
+    // Pixel (column, row) is pixel (column + columnOrigin, row + rowOrigin)
+    // of the grid the offsets and steps describe.
+    int columnOrigin = 0;
+    int rowOrigin = 0;
 
     // The table's gate (bla_table.h), or null when no table is used.
     const double *blaGate() const { return useBla && !bla.empty() ? bla.gate() : nullptr; }
@@ -40,8 +56,10 @@ public:
     // The offset of pixel (column, row) from the reference point.
     ComplexExp pixelOffset(int column, int row) const { return {columnOffset(column), rowOffset(row)}; }
     // Its two parts, for loops that keep one of them.
-    FloatExp columnOffset(int column) const { return offsetX + FloatExp(static_cast<double>(column)) * stepX; }
-    FloatExp rowOffset(int row) const { return offsetY - FloatExp(static_cast<double>(row)) * stepY; }
+    FloatExp columnOffset(int column) const {
+        return offsetX + FloatExp(static_cast<double>(column + columnOrigin)) * stepX;
+    }
+    FloatExp rowOffset(int row) const { return offsetY - FloatExp(static_cast<double>(row + rowOrigin)) * stepY; }
     // Bytes of the orbit and the table.
     std::size_t bytes() const;
 };
@@ -52,6 +70,28 @@ public:
 // With a monitor, its stop can end the orbit early; the result is then null.
 std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int width, int height, int limit,
                                               bool useBla = true, OrbitMonitor *monitor = nullptr);
+
+// A reference for pictures to share: the orbit of (cx, cy) up to limit
+// iterations with at least `bits` fraction bits, and no pixel grid or table
+// yet. std::bad_alloc as above.
+std::shared_ptr<DeepPicture> buildDeepReference(const DeepReal &cx, const DeepReal &cy, int bits, int limit,
+                                                OrbitMonitor *monitor = nullptr);
+
+// The largest offset from reference's point of any pixel of region's grid at
+// width x height (one of its corners): what a table must reach.
+FloatExp referenceReach(const DeepPicture &reference, const PreciseRegion &region, int width, int height);
+
+// Builds reference's table for pixels with |dc| <= reach.
+void buildReferenceTable(DeepPicture &reference, const FloatExp &reach);
+
+// The pixels left..left+width-1 x top..top+height-1 of region's grid at
+// wholeWidth x wholeHeight, counted to `limit` (at most reference.limit, or
+// std::invalid_argument) on reference's orbit and table. Where the table does
+// not reach the whole grid's farthest pixel the picture gets a table of its
+// own. std::bad_alloc as above.
+std::shared_ptr<DeepPicture> deepPictureOn(const DeepPicture &reference, const PreciseRegion &region,
+                                           int wholeWidth, int wholeHeight, int left, int top, int width,
+                                           int height, int limit);
 
 // For the renderers, after updateMapping and before the rows are counted:
 // in the deep regime makes view.deepPicture for the mapping's size and the

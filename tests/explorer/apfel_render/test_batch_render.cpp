@@ -6,7 +6,10 @@
 #include "explorer/apfel_render/movie_path.h"
 #include "explorer/apfel_render/options.h"
 #include "explorer/apfel_render/render_tool.h"
+#include "explorer/deep/reference_orbit.h"
+#include "explorer/view/deep_region.h"
 #include "explorer/view/view.h"
+#include "explorer/viewfile/view_document.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,6 +204,88 @@ TEST_F(MovieRun, StartViewAndFailuresOfTheFiles) {
     rendertest::writeText(folder.file("file"), "x");
     EXPECT_EQ(tool({"--movie", target, "--frames", "3", "-o", folder.file("file")}), kRenderFailed);
     EXPECT_NE(err.str().find("output folder"), std::string::npos) << err.str();
+}
+
+// A zoom from the home view to a target 1e-30 wide beside c = i, whose
+// neighbourhood turns in a spiral at every depth: frames 0 and 1 are in the
+// double regime, the rest deep.
+class DeepMovieRun : public MovieRun {
+protected:
+    void SetUp() override {
+        MandelbrotView view;
+        PreciseRegion region;
+        region.xMin = DeepReal("-0.7e-30");
+        region.xMax = DeepReal("0.9e-30");
+        region.yMin = DeepReal(1) - DeepReal("0.2e-30");
+        region.yMax = DeepReal(1) + DeepReal("0.7e-30");
+        view.setMaxIterations(3000);
+        ASSERT_TRUE(setPreciseRegion(view, region));
+        rendertest::writeText(target, generateViewText(view).c_str());
+    }
+
+    int deepMovie(const std::string &dir, std::vector<std::string> more) {
+        std::vector<std::string> args = {"--movie", target, "--frames", "6", "--size", "32x18", "--counts", "-o", dir};
+        args.insert(args.end(), more.begin(), more.end());
+        return tool(args);
+    }
+
+    // The counts of a frame file.
+    static std::vector<int> counts(const std::string &npy) {
+        const std::string bytes = readAll(npy);
+        std::vector<int> result;
+        for (std::size_t i = 128; i + 3 < bytes.size(); i += 4) {
+            const auto *p = reinterpret_cast<const unsigned char *>(bytes.data() + i);
+            result.push_back(static_cast<int>(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24));
+        }
+        return result;
+    }
+};
+
+// Every task computes the movie's one reference orbit for itself, so a frame
+// is the same whichever task renders it; a run with nothing to render
+// computes no orbit at all.
+TEST_F(DeepMovieRun, FramesDoNotDependOnSharesOrThreads) {
+    const std::string whole = folder.file("whole"), shared = folder.file("shared");
+    ASSERT_EQ(deepMovie(whole, {"--supersample", "2", "--threads", "1"}), kRenderOk) << err.str();
+    EXPECT_NE(out.str().find("reference orbit: "), std::string::npos) << out.str();
+    for (const char *share : {"share:0/3", "share:1/3", "share:2/3"})
+        ASSERT_EQ(deepMovie(shared, {"--supersample", "2", "--threads", "2", "--frame-range", share}), kRenderOk)
+            << err.str();
+    const std::vector<std::string> names = namesIn(whole);
+    ASSERT_EQ(names.size(), 12u);
+    ASSERT_EQ(names, namesIn(shared));
+    for (const std::string &name : names)
+        EXPECT_EQ(readAll(whole + "/" + name), readAll(shared + "/" + name)) << name;
+    ASSERT_EQ(deepMovie(whole, {"--supersample", "2"}), kRenderOk) << err.str();
+    EXPECT_EQ(out.str().find("rendered"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("reference orbit"), std::string::npos) << out.str();
+}
+
+TEST_F(DeepMovieRun, SampledCountsEqualDirectIteration) {
+    const std::string dir = folder.file("movie");
+    ASSERT_EQ(deepMovie(dir, {"--frame-range", "3-5"}), kRenderOk) << err.str();
+    const MoviePath path(MandelbrotView(), loadBatchView(target), 6);
+    for (const int k : {3, 5}) {
+        const MandelbrotView frame = path.frame(k);
+        ASSERT_TRUE(frame.preciseRegion) << k;
+        const PreciseRegion &region = *frame.preciseRegion;
+        const std::vector<int> got = counts(dir + "/" + frameFileName(k, ".npy"));
+        ASSERT_EQ(got.size(), 32u * 18u);
+        EXPECT_GT(std::set<int>(got.begin(), got.end()).size(), 10u) << "a plain frame proves little";
+        int samples = 0, equal = 0;
+        for (int row = 1; row < 18; row += 4) {
+            for (int column = 2; column < 32; column += 5) {
+                const int direct = preciseEscapeTime(region.xMin + column * (region.xMax - region.xMin) / 32,
+                                                     region.yMax - row * (region.yMax - region.yMin) / 18,
+                                                     frame.maxIterations, gridBits(region) + 64);
+                const int count = got[static_cast<std::size_t>(row) * 32 + column];
+                ++samples;
+                equal += count == direct;
+                EXPECT_NEAR(count, direct, std::max(3, direct / 50)) << k << ": " << column << "," << row;
+            }
+        }
+        EXPECT_GE(equal * 100, samples * 95) << k;
+    }
 }
 
 TEST(BatchOptions, MovieTileAndStitchFields) {

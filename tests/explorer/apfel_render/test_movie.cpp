@@ -3,6 +3,7 @@
 // a range or a share of a job array selects.
 #include "explorer/apfel_render/frame_selection.h"
 #include "explorer/apfel_render/movie_path.h"
+#include "explorer/view/deep_region.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,96 @@ TEST_F(MoviePathTest, RefusesWhatCannotBeZoomed) {
     reversed.xMax = 0.5;
     EXPECT_THROW(MoviePath(start, reversed, 10), std::invalid_argument);
     EXPECT_THROW(MoviePath(start, target, 3).frame(3), std::out_of_range);
+}
+
+// The exact doubles of a frame between two double-regime views: the frames
+// such a movie always had.
+TEST_F(MoviePathTest, DoubleRegimeFramesKeepTheirExactBounds) {
+    const MandelbrotView frame = MoviePath(start, target, 9).frame(3);
+    EXPECT_FALSE(frame.preciseRegion);
+    EXPECT_EQ(frame.xMin, -0x1.9eb0dae3d74cp-1);
+    EXPECT_EQ(frame.xMax, -0x1.5a9ddcf073134p-1);
+    EXPECT_EQ(frame.yMin, 0x1.230d44d1bde7p-4);
+    EXPECT_EQ(frame.yMax, 0x1.725a70cf0a54p-3);
+    EXPECT_EQ(frame.maxIterations, 325);
+}
+
+// A zoom from the double regime to a target 1e-60 wide: frames are computed
+// in full precision, those above the threshold come out as double views.
+class DeepMoviePath : public testing::Test {
+protected:
+    static MandelbrotView deepTarget() {
+        MandelbrotView view;
+        PreciseRegion region;
+        region.xMin = DeepReal("-0.7436438870371587047521915061147740000000000000000000000000000");
+        region.xMax = region.xMin + DeepReal("1.6e-60");
+        region.yMin = DeepReal("0.1318259042053119704931320563851390000000000000000000000000000");
+        region.yMax = region.yMin + DeepReal("0.9e-60");
+        view.setMaxIterations(9000);
+        EXPECT_TRUE(setPreciseRegion(view, region));
+        return view;
+    }
+
+    const MandelbrotView start = viewOf(-0.76, -0.72, 0.12, 0.14, 200);
+    const MandelbrotView target = deepTarget();
+    static constexpr int kFrames = 31;
+    const MoviePath path{start, target, kFrames};
+};
+
+TEST_F(DeepMoviePath, FramesLandExactlyOnTheZoomAboutTheFixedPoint) {
+    ASSERT_TRUE(path.deep());
+    const PreciseRegion from = currentRegion(start), to = currentRegion(target);
+    // The fixed point's share of the width is the same at both ends.
+    const DeepReal shareX = (path.fixedX() - from.xMin) / (from.xMax - from.xMin);
+    const DeepReal shareY = (path.fixedY() - from.yMin) / (from.yMax - from.yMin);
+    EXPECT_LT(abs((path.fixedX() - to.xMin) / (to.xMax - to.xMin) - shareX), DeepReal("1e-30"));
+    bool sawDouble = false, sawDeep = false;
+    PreciseRegion before = from;
+    DeepReal firstDeepRatio = 0;
+    for (int k = 0; k < kFrames; ++k) {
+        const MandelbrotView frame = path.frame(k);
+        const PreciseRegion region = currentRegion(frame);
+        SCOPED_TRACE(k);
+        (frame.preciseRegion ? sawDeep : sawDouble) = true;
+        // Deep frames: where the fixed point sits in the frame, to a small
+        // fraction of a pixel of a 4000 pixel wide picture, at every depth,
+        // and the same zoom factor from frame to frame. (Double-regime frames
+        // near the threshold hold their bounds only to a double's accuracy.)
+        const bool deep = frame.preciseRegion && k > 0 && path.frame(k - 1).preciseRegion;
+        if (deep) {
+            EXPECT_LT(abs((path.fixedX() - region.xMin) / (region.xMax - region.xMin) - shareX), DeepReal("1e-9"));
+            EXPECT_LT(abs((path.fixedY() - region.yMin) / (region.yMax - region.yMin) - shareY), DeepReal("1e-9"));
+            const DeepReal ratio = (region.xMax - region.xMin) / (before.xMax - before.xMin);
+            if (firstDeepRatio == 0)
+                firstDeepRatio = ratio;
+            EXPECT_LT(abs(ratio / firstDeepRatio - 1), DeepReal("1e-9"));
+        }
+        before = region;
+    }
+    EXPECT_TRUE(sawDouble);
+    EXPECT_TRUE(sawDeep);
+    // The ends are the views themselves, bit for bit.
+    EXPECT_EQ(path.frame(0).xMin, start.xMin);
+    EXPECT_FALSE(path.frame(0).preciseRegion);
+    ASSERT_TRUE(path.frame(kFrames - 1).preciseRegion);
+    EXPECT_EQ(path.frame(kFrames - 1).preciseRegion->xMin, target.preciseRegion->xMin);
+    EXPECT_EQ(path.frame(kFrames - 1).preciseRegion->yMax, target.preciseRegion->yMax);
+}
+
+TEST_F(DeepMoviePath, AZoomOutAndAPanAreDeepToo) {
+    const MoviePath out(target, start, 5);
+    EXPECT_TRUE(out.frame(1).preciseRegion);
+    EXPECT_EQ(out.frame(4).xMin, start.xMin);
+    // Same width, other place: no fixed point; the frames move evenly.
+    MandelbrotView panned = target;
+    PreciseRegion moved = *target.preciseRegion;
+    const DeepReal shift = moved.xMax - moved.xMin;
+    moved.xMin += shift;
+    moved.xMax += shift;
+    ASSERT_TRUE(setPreciseRegion(panned, moved));
+    const MoviePath pan(target, panned, 3);
+    EXPECT_LT(abs(pan.frame(1).preciseRegion->xMin - (target.preciseRegion->xMin + shift / 2)), shift * 1e-12);
+    EXPECT_EQ(pan.fixedX(), (moved.xMin + moved.xMax) / 2);
 }
 
 TEST(FrameSelections, SelectTheirFrames) {

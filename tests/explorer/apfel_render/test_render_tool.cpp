@@ -174,24 +174,17 @@ TEST_F(RenderTool, ViewFileWithoutAViewExitsWithOne) {
 }
 
 // A view that cannot be drawn as asked ends with a message instead of some
-// other picture: a region with no part inside the home region, and a view
-// deeper than doubles given to the modes that map pixels in doubles.
+// other picture: a region with no part inside the home region.
 TEST_F(RenderTool, ViewsThatCannotBeDrawnAsAskedExitWithOne) {
-    const std::vector<std::string> deep = {"--view", "-0.74364388703715870475", "-0.74364388703715870470",
-                                           "0.13182590420531197045", "0.13182590420531197050"};
     const struct {
         std::vector<std::string> args;
         const char *message;
     } cases[] = {
         {{"--view", "1", "2", "-1", "1"}, "no part inside the home region"},
         {{"--view", "-3", "-2.5", "-1", "1"}, "no part inside the home region"},
-        {{"--supersample", "2"}, "--tile and --supersample work only"},
-        {{"--tile", "2", "2", "0"}, "--tile and --supersample work only"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
-        if (std::string(c.message).rfind("--tile", 0) == 0)
-            args.insert(args.begin(), deep.begin(), deep.end());
         args.insert(args.end(), {"-s", "8x8", "-o", folder.file("out")});
         EXPECT_EQ(run(args), kRenderFailed) << c.args[0];
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();

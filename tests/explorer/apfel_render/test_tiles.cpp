@@ -7,6 +7,7 @@
 #include "explorer/apfel_render/png_stitch.h"
 #include "explorer/apfel_render/render_tool.h"
 #include "explorer/apfel_render/tile_grid.h"
+#include "explorer/view/deep_region.h"
 #include "explorer/view/view.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,50 @@ TEST(AreaRendering, TilesEqualTheirPartOfTheWholePicture) {
     }
 }
 
+// 1e-24 wide in the seahorse valley: the tiles share the whole picture's
+// reference orbit and table, so their counts are the one-piece picture's.
+const char *const kDeepView[4] = {"-0.743643887037158704752192006114774", "-0.743643887037158704752191006114774",
+                                  "0.131825904205311970493131556385139", "0.131825904205311970493132556385139"};
+
+MandelbrotView deepSeahorse() {
+    MandelbrotView view;
+    PreciseRegion region;
+    region.xMin = DeepReal(kDeepView[0]);
+    region.xMax = DeepReal(kDeepView[1]);
+    region.yMin = DeepReal(kDeepView[2]);
+    region.yMax = DeepReal(kDeepView[3]);
+    view.setMaxIterations(4000);
+    EXPECT_TRUE(setPreciseRegion(view, region));
+    return view;
+}
+
+TEST(AreaRendering, DeepTilesEqualTheirPartOfTheWholePicture) {
+    const MandelbrotView view = deepSeahorse();
+    ASSERT_TRUE(view.preciseRegion);
+    const int width = 31, height = 20;
+    for (const int samples : {1, 2}) {
+        Picture whole;
+        if (samples == 1) {
+            whole.resize(width, height);
+            renderPicture(view, computeCount, 2, whole);
+        } else {
+            renderArea(view, wholePicture(width, height), samples, 2, whole);
+        }
+        const TileGrid grid{3, 3};
+        for (int index = 0; index < grid.count(); ++index) {
+            const PictureArea area = tileArea(grid, index, width, height);
+            Picture tile;
+            renderArea(view, area, samples, 2, tile);
+            std::vector<int> counts;
+            for (int y = area.top; y < area.top + area.height; ++y)
+                for (int x = area.left; x < area.left + area.width; ++x)
+                    counts.push_back(whole.counts[static_cast<std::size_t>(y) * width + x]);
+            EXPECT_EQ(tile.counts, counts) << "samples " << samples << ", tile " << index;
+            EXPECT_EQ(tile.pixels, crop(whole, area)) << "samples " << samples << ", tile " << index;
+        }
+    }
+}
+
 TEST(AreaRendering, SupersampledPixelIsTheRoundedAverageOfItsSamples) {
     const MandelbrotView view = seahorses();
     const int width = 9, height = 7, n = 3;
@@ -222,6 +267,24 @@ TEST_F(Stitching, PosterEqualsTheOnePiecePicture) {
     const rendertest::DecodedPng stitched = rendertest::readPng(poster), reference = rendertest::readPng(whole);
     ASSERT_EQ(stitched.width, 50);
     ASSERT_EQ(stitched.height, 31);
+    EXPECT_EQ(stitched.pixels, reference.pixels);
+}
+
+TEST_F(Stitching, DeepPosterEqualsTheOnePieceDeepPicture) {
+    const std::vector<std::string> view = {"--limit", "3000", "--view", kDeepView[0], kDeepView[1], kDeepView[2],
+                                           kDeepView[3], "--size", "40x26"};
+    for (int index = 0; index < 9; ++index) {
+        std::vector<std::string> args = {"--tile", "3", "3", std::to_string(index), "-o", tiles};
+        args.insert(args.end(), view.begin(), view.end());
+        ASSERT_EQ(tool(args), kRenderOk) << err.str();
+    }
+    ASSERT_EQ(tool({"--stitch", tiles, "-o", poster}), kRenderOk) << err.str();
+    std::vector<std::string> args = {"-o", folder.file("whole.png")};
+    args.insert(args.end(), view.begin(), view.end());
+    ASSERT_EQ(tool(args), kRenderOk) << err.str();
+    const rendertest::DecodedPng stitched = rendertest::readPng(poster),
+                                 reference = rendertest::readPng(folder.file("whole.png"));
+    ASSERT_EQ(stitched.width, 40);
     EXPECT_EQ(stitched.pixels, reference.pixels);
 }
 

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Benchmark of deep zoom movies (bench/README.md, "Deep zoom movies"): the
+# processor time of a zoom movie to a minibrot 1.6e-100 wide rendered with one
+# reference orbit for the whole movie, against the same frames each rendered
+# alone from its PNG (which carries its view), each with an orbit of its own.
+#
+#   bench/deep_movie.sh [FRAMES [SIZE [LIMIT]]]     (default 200 64x36 100000)
+#
+# Uses the release build in BENCH_BUILD (default build/native-release; built
+# here if apfel-render is missing) and writes below BENCH_BUILD/deep-movie-bench.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD:-$root/build/native-release}
+frames=${1:-200}
+size=${2:-64x36}
+limit=${3:-100000}
+if [ ! -x "$build/explorer/apfel-render" ]; then
+  cmake --preset native-release -B "$build" >/dev/null
+  cmake --build "$build" -j "$(nproc)" --target apfel-render
+fi
+render=$(realpath "$build/explorer/apfel-render")
+work=$(realpath "$build")/deep-movie-bench
+rm -rf "$work"
+mkdir -p "$work/single"
+cd "$work"
+
+# The minibrot of period 5070 of bench/deep_cases.cpp, 1.6e-100 x 0.9e-100.
+"$render" --limit "$limit" --size 16x9 -o target.png --view \
+  -0.7436434048418658635230521484404237284799150946391537148564646301357140607082038483503112456204866002512722354932676651631920066 \
+  -0.7436434048418658635230521484404237284799150946391537148564646301357140607082038483503112456204866000912722354932676651631920066 \
+  0.131828361187996360341175280527139522858584895701672808202757793099985502699696268204268386954804599570314111296872513123902369415 \
+  0.131828361187996360341175280527139522858584895701672808202757793099985502699696268204268386954804599660314111296872513123902369415
+
+cpu() { # command...: prints its user + system seconds
+  /usr/bin/time -f "%U %S" -o "$work/time" "$@" >"$work/log" 2>&1
+  awk '{ printf "%.2f", $1 + $2 }' "$work/time"
+}
+
+shared=$(cpu "$render" --movie target.png --frames "$frames" --size "$size" --threads 1 -o movie)
+grep 'reference orbit' "$work/log" || true
+alone=0
+for png in movie/frame-*.png; do
+  t=$(cpu "$render" "$png" --size "$size" --threads 1 -o "single/$(basename "$png")")
+  alone=$(awk -v a="$alone" -v b="$t" 'BEGIN { printf "%.2f", a + b }')
+done
+echo "one orbit per movie: $shared s processor time; one orbit per frame: $alone s"
+awk -v a="$alone" -v b="$shared" 'BEGIN { printf "ratio %.2f\n", a / b }'
