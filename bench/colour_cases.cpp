@@ -2,6 +2,7 @@
 // same picture: the extras pass over every escaped orbit (smooth value,
 // derivative, slope) and the colouring by them, in both regimes.
 #include "colour_cases.h"
+#include "deep_points.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,11 +14,6 @@
 
 namespace {
 
-// The minibrot scene of the deep cases (deep_cases.cpp).
-const char *const kMinibrotX = "-0.743643404841865863523052148440423728479915094639153714856464630135714060708"
-                               "2038483503112456204866001712722354932676651631920066";
-const char *const kMinibrotY = "0.1318283611879963603411752805271395228585848957016728082027577930999855026996"
-                               "96268204268386954804599615314111296872513123902369415";
 
 struct Colouring {
     const char *name;

@@ -196,7 +196,9 @@ TEST_F(OutputFiles, OutOfMemoryNamesTheSizeAskedFor) {
     picture.resize(2000, 2000);
     std::string error;
     {
-        AllocationLimit limit(10000000); // the picture's 16 MB are there already
+        // The picture's 16 MB are there already; the encoder's bands of
+        // about 256 KiB are not.
+        AllocationLimit limit(100000);
         EXPECT_FALSE(writePngFile(folder.file("picture.png"), picture, error));
     }
     EXPECT_NE(error.find("not enough memory to encode the picture of 2000x2000 pixels for \"" +
