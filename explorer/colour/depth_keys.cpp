@@ -27,7 +27,7 @@ bool changeDepthColouring(DepthColouring &c, int key) {
         c.phase = phase >= 1.0 ? phase - 1.0 : phase;
         return true;
     }
-    case 'L':
+    case 'o':
         c.logCount = !c.logCount;
         return true;
     case 's':

@@ -4,7 +4,7 @@
 //   c  scale: count / limit -> automatic -> cyclic -> count / limit
 //   k  cyclic: twice as many cycles (half the density); K the other way
 //   f  cyclic or automatic: shift the palette by an eighth of a cycle
-//   L  logarithmic count on / off
+//   o  logarithmic count on / off
 //   s  smooth (continuous) value on / off
 //   d  distance estimate on / off
 //   h  slope shading on / off

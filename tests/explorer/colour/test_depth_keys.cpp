@@ -30,7 +30,7 @@ TEST(DepthKeys, EachSwitchTogglesItsChoiceOnly) {
     const Switch switches[] = {{'s', &DepthColouring::smooth},
                                {'d', &DepthColouring::distance},
                                {'h', &DepthColouring::slope},
-                               {'L', &DepthColouring::logCount}};
+                               {'o', &DepthColouring::logCount}};
     for (const Switch &s : switches) {
         DepthColouring c;
         ASSERT_TRUE(changeDepthColouring(c, s.key));
