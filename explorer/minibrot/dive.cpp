@@ -13,21 +13,6 @@ double aspectOf(const PreciseRegion &r) {
     return static_cast<double>((r.yMax - r.yMin) / (r.xMax - r.xMin));
 }
 
-// A region of the given smaller side and aspect round (x, y).
-PreciseRegion around(const DeepReal &x, const DeepReal &y, const DeepReal &side, double aspect) {
-    DeepReal width = side, height = side;
-    if (aspect >= 1)
-        height = side * DeepReal(aspect);
-    else
-        width = side / DeepReal(aspect);
-    PreciseRegion r;
-    r.xMin = x - width / 2;
-    r.xMax = x + width / 2;
-    r.yMin = y - height / 2;
-    r.yMax = y + height / 2;
-    return r;
-}
-
 } // namespace
 
 DiveResult diveToDepth(const PreciseRegion &start, const DeepReal &depth, int maxPeriod,
@@ -61,7 +46,7 @@ DiveResult diveToDepth(const PreciseRegion &start, const DeepReal &depth, int ma
         const DeepReal x = m.cx + sx * tx - sy * ty;
         const DeepReal y = m.cy + sx * ty + sy * tx;
         const DeepReal next = std::max<DeepReal>(depth, std::min<DeepReal>(size * sqrt(size), size / 64));
-        region = around(x, y, next, aspect);
+        region = regionAround(x, y, next, aspect);
     }
     result.message = "no target within " + std::to_string(kMaxDiveSteps) + " steps";
     return result;

@@ -236,21 +236,22 @@ MinibrotSearch findMinibrot(const PreciseRegion &region, int maxPeriod, const St
     return first;
 }
 
-PreciseRegion frameMinibrot(const Minibrot &minibrot, double factor, double aspect) {
-    const DeepReal &centreX = minibrot.cx;
-    const DeepReal &centreY = minibrot.cy;
-    DeepReal side = fromExp<DeepReal>(minibrot.size) * DeepReal(factor);
+PreciseRegion regionAround(const DeepReal &x, const DeepReal &y, const DeepReal &side, double aspect) {
     DeepReal width = side, height = side;
     if (aspect >= 1)
         height = side * DeepReal(aspect);
     else
         width = side / DeepReal(aspect);
     PreciseRegion r;
-    r.xMin = centreX - width / 2;
-    r.xMax = centreX + width / 2;
-    r.yMin = centreY - height / 2;
-    r.yMax = centreY + height / 2;
+    r.xMin = x - width / 2;
+    r.xMax = x + width / 2;
+    r.yMin = y - height / 2;
+    r.yMax = y + height / 2;
     return r;
+}
+
+PreciseRegion frameMinibrot(const Minibrot &minibrot, double factor, double aspect) {
+    return regionAround(minibrot.cx, minibrot.cy, fromExp<DeepReal>(minibrot.size) * DeepReal(factor), aspect);
 }
 
 int framedIterationLimit(int current, int period) {

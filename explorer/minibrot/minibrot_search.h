@@ -60,6 +60,10 @@ std::string sizeText(const FloatExp &size);
 // nucleus - 2 scale to nucleus + 0.25 scale) fits whichever way it faces.
 PreciseRegion frameMinibrot(const Minibrot &minibrot, double factor, double aspect);
 
+// A region round (x, y) whose smaller side is `side`, with the height / width
+// ratio aspect.
+PreciseRegion regionAround(const DeepReal &x, const DeepReal &y, const DeepReal &side, double aspect);
+
 // The iteration limit a view of the minibrot needs: the current one, raised to
 // ten periods (capped at kMaxIterationsCap).
 int framedIterationLimit(int current, int period);

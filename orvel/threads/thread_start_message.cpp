@@ -1,26 +1,9 @@
 // Words for the reasons os::createThread reports.
 #include "orvel/threads/thread_start_message.h"
 
-#include <cstdio>
+#include "orvel/core/byte_count.h"
 
 namespace orvel {
-
-namespace {
-
-std::string bytesInWords(std::uint64_t bytes) {
-    char text[64];
-    if (bytes < 1000)
-        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
-    else if (bytes < 1000000)
-        std::snprintf(text, sizeof text, "%llu KB", static_cast<unsigned long long>(bytes / 1000));
-    else if (bytes < 1000000000)
-        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
-    else
-        std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
-    return text;
-}
-
-}  // namespace
 
 std::string threadStartMessage(const os::ThreadStartFailure &failure) {
     std::string text = "Thread could not be started";
@@ -35,7 +18,7 @@ std::string threadStartMessage(const os::ThreadStartFailure &failure) {
         break;
     }
     if (failure.bytesAsked > 0)
-        text += " (" + bytesInWords(failure.bytesAsked) + " asked for)";
+        text += " (" + byteCountText(failure.bytesAsked) + " asked for)";
     return text;
 }
 

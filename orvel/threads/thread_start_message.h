@@ -10,8 +10,7 @@
 namespace orvel {
 
 // "Thread could not be started", followed where the reason is known by
-// ": not enough memory (8.4 MB asked for)" or the like
-// (sizes in B, KB, MB, GB: powers of 1000, one decimal from MB on).
+// ": not enough memory (8.4 MB asked for)" or the like (byte_count.h).
 std::string threadStartMessage(const os::ThreadStartFailure &failure);
 
 }  // namespace orvel
