@@ -34,21 +34,6 @@ int escapeAt(const DeepReal &cxIn, const DeepReal &cyIn, int limit) {
     return n;
 }
 
-// Calls f.template operator()<Bits>() for the tier of bits.
-template <typename F>
-auto atTier(int bits, F &&f) {
-    switch (precisionTier(bits)) {
-    case 128: return f.template operator()<128>();
-    case 256: return f.template operator()<256>();
-    case 512: return f.template operator()<512>();
-    case 1024: return f.template operator()<1024>();
-    case 2048: return f.template operator()<2048>();
-    case 4096: return f.template operator()<4096>();
-    case 8192: return f.template operator()<8192>();
-    default: return f.template operator()<16384>();
-    }
-}
-
 } // namespace
 
 int precisionTier(int bits) {
@@ -97,5 +82,5 @@ ReferenceOrbit computeReferenceOrbit(const DeepReal &cxIn, const DeepReal &cyIn,
 }
 
 int preciseEscapeTime(const DeepReal &cx, const DeepReal &cy, int limit, int bits) {
-    return atTier(bits, [&]<unsigned B>() { return escapeAt<B>(cx, cy, limit); });
+    return withPrecision(bits, [&]<unsigned B>() { return escapeAt<B>(cx, cy, limit); });
 }

@@ -65,18 +65,3 @@ inline double log2Of(const FloatExp &value) {
     return std::log2(std::fabs(value.m)) + static_cast<double>(value.e);
 }
 
-// Calls f.template operator()<Bits>() with the precision tier (128, 256, ...,
-// 16384 bits) that holds bits.
-template <typename F>
-auto withPrecision(int bits, F &&f) {
-    switch (precisionTier(bits)) {
-    case 128: return f.template operator()<128>();
-    case 256: return f.template operator()<256>();
-    case 512: return f.template operator()<512>();
-    case 1024: return f.template operator()<1024>();
-    case 2048: return f.template operator()<2048>();
-    case 4096: return f.template operator()<4096>();
-    case 8192: return f.template operator()<8192>();
-    default: return f.template operator()<16384>();
-    }
-}
