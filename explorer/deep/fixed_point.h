@@ -43,6 +43,13 @@ void magnitude(const Limb *a, Limb *r, int n);
 // floor. work holds squareWorkLimbs(n) limbs. r must not be m.
 void squareMagnitude(const Limb *m, Limb *r, Limb *work, int n);
 
+// The two ways squareMagnitude works, for tests and benchmarks: product
+// columns in portable code, and rows of products in x86-64 assembly on
+// processors with mulx and adx. Both give the same bits.
+void squareByColumns(const Limb *m, Limb *r, Limb *work, int n);
+void squareByRows(const Limb *m, Limb *r, Limb *work, int n);
+bool squareByRowsAvailable();
+
 // Limbs of squareMagnitude's work area.
 inline int squareWorkLimbs(int n) { return n + 2; }
 

@@ -131,3 +131,35 @@ TEST(FixedPoint, OrbitStopsAtTheFirstValueBeyondTwo) {
         EXPECT_EQ(orbit.last, preciseEscapeTime(DeepReal(c.cx), DeepReal(c.cy), c.limit, 200)) << c.cx;
     }
 }
+
+TEST(FixedPoint, SquaringByRowsGivesTheBitsOfSquaringByColumns) {
+    // Pictures must not depend on the processor: the assembly rows and the
+    // portable columns have to agree bit for bit, carries at the rows' ends
+    // included, so magnitudes with long runs of ones are in the table too.
+    if (!squareByRowsAvailable())
+        GTEST_SKIP() << "no mulx/adx on this processor";
+    std::mt19937_64 random(5);
+    for (int n = 2; n <= 70; ++n) {
+        std::vector<std::vector<Limb>> magnitudes;
+        for (int k = 0; k < 6; ++k) {
+            std::vector<Limb> m(n);
+            for (Limb &limb : m)
+                limb = random();
+            m[n - 1] >>= 1 + k % 3;
+            magnitudes.push_back(m);
+        }
+        std::vector<Limb> ones(n, ~Limb(0));
+        ones[n - 1] >>= 1; // the largest magnitude
+        magnitudes.push_back(ones);
+        std::vector<Limb> single(n, 0);
+        single[n / 2] = ~Limb(0);
+        magnitudes.push_back(single);
+        magnitudes.push_back(std::vector<Limb>(n, 0));
+        std::vector<Limb> byRows(n), byColumns(n), work(squareWorkLimbs(n));
+        for (const std::vector<Limb> &m : magnitudes) {
+            squareByRows(m.data(), byRows.data(), work.data(), n);
+            squareByColumns(m.data(), byColumns.data(), work.data(), n);
+            EXPECT_EQ(byRows, byColumns) << n;
+        }
+    }
+}
