@@ -210,11 +210,12 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                 Ops::loadColumns(rows, z0);
                 Ops::loadColumns(rows + V, z1);
                 int taken = kBlock;
+                bool rebased = false;
 #pragma GCC unroll 8
                 for (int k = 0; k < kBlock; ++k) {
-                    const bool rebased0 = step(g0, z0[2 * k], z0[2 * k + 1], std::false_type());
-                    const bool rebased1 = step(g1, z1[2 * k], z1[2 * k + 1], std::false_type());
-                    if (Ops::any(Ops::orMask(g0.attention, g1.attention)) || rebased0 || rebased1) {
+                    rebased = step(g0, z0[2 * k], z0[2 * k + 1], std::false_type());
+                    rebased |= step(g1, z1[2 * k], z1[2 * k + 1], std::false_type());
+                    if (Ops::any(Ops::orMask(g0.attention, g1.attention)) || rebased) {
                         taken = k + 1;
                         break;
                     }
@@ -224,7 +225,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                 if (Ops::any(Ops::orMask(g0.attention, g1.attention)))
                     return;
                 // A rebased lane's m no longer follows the rows.
-                if (taken < kBlock)
+                if (rebased)
                     break;
                 for (int lane = 0; lane < W; ++lane)
                     rows[lane] += 2 * kBlock;
