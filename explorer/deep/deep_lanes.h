@@ -6,10 +6,11 @@
 // every lane has its own reference index m (pixels rebase at different times).
 // Gathering each lane's orbit value at every step cost more than all the
 // arithmetic together, so the lanes read the orbit in blocks instead: every
-// lane loads the next Ops::lanes / 2 orbit values from its own m in one vector,
-// and a transposition (Ops::loadColumns) turns the lanes' vectors into one
-// vector per step. A block ends early when a lane rebases (its later values
-// would be the wrong ones); near the orbit's end the lanes gather. A lane that escapes, reaches the limit, needs a
+// lane loads the next Ops::lanes / 2 orbit values from its own m in one
+// vector, and a transposition (Ops::loadColumns) turns the lanes' vectors into
+// one vector per step. A block ends early when a lane rebases (its later
+// values would be the wrong ones); near the orbit's end and the limit the
+// lanes gather, step by step. A lane that escapes, reaches the limit, needs a
 // FloatExp dz or may take a bilinear-approximation block is handed to
 // runDeepPixel, which finishes it or hands it back; a finished lane takes the
 // row's next pixel. The arithmetic is deep_pixel.cpp's operation for
@@ -125,9 +126,9 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         Ops::storeIndex(nn + first, g.n);
     };
     // One plain step from m and the checks at m + 1, where the orbit's value
-    // is (zr1, zi1). True when a lane rebased. Inside a block (Full false) no
-    // lane can reach the limit or the orbit's last value, so those checks are
-    // left out and the block counts the steps into n.
+    // is (zr1, zi1). True when a lane rebased. Inside a block (full is
+    // std::false_type) no lane can reach the limit or the orbit's last value,
+    // so those checks are left out and the block adds its steps to n.
     const auto step = [&](Group &g, Real zr1, Real zi1, auto full) __attribute__((always_inline)) {
         constexpr bool kFull = decltype(full)::value;
         const Real tr = Ops::add(Ops::add(g.zr0, g.zr0), g.dr);
@@ -185,7 +186,8 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
     // Steps both groups until a lane needs attention.
     const auto run = [&](Group &g0, Group &g1) __attribute__((always_inline)) {
         for (;;) {
-            // The lanes' m, followed here while no lane rebases, and n.
+            // The largest m and n decide whether a block fits; rows then
+            // follow each lane's m until a lane rebases.
             Ops::storeIndex(mNow, g0.m);
             Ops::storeIndex(mNow + V, g1.m);
             Ops::storeIndex(nNow, g0.n);
