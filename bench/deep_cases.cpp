@@ -19,6 +19,7 @@
 #include "explorer/deep/deep_picture.h"
 #include "explorer/view/deep_region.h"
 #include "explorer/deep/reference_orbit.h"
+#include "explorer/kernel/row_kernel.h"
 #include "explorer/view/view.h"
 #include "orvel/os/os_threads.h"
 #include "orvel/threads/background_job.h"
@@ -113,6 +114,35 @@ std::int64_t renderProgressive(const DeepScene &s, unsigned threads, bool firstP
     return sum;
 }
 
+// The double kernel's counts of the picture's rows on this thread, with the
+// picture's own grid in doubles.
+std::int64_t countWithDoubleKernel(const DeepScene &s) {
+    MandelbrotView view;
+    view.setMaxIterations(s.limit);
+    view.setRegion(s.region.nearestDoubles());
+    view.updateMapping(s.width, s.height);
+    std::vector<int> counts(static_cast<std::size_t>(s.width));
+    std::int64_t sum = 0;
+    for (int row = 0; row < s.height; ++row) {
+        countRowWith(fastestRowKernel(), view.xMap, view.yMap(row), s.width, s.limit, counts.data());
+        for (int c : counts)
+            sum += c;
+    }
+    return sum;
+}
+
+// The perturbation kernel's rows of a picture built before the clock runs.
+std::int64_t countPrepared(const DeepPicture &picture) {
+    std::vector<int> counts(static_cast<std::size_t>(picture.width));
+    std::int64_t sum = 0;
+    for (int row = 0; row < picture.height; ++row) {
+        countDeepRow(picture, row, picture.width, counts.data());
+        for (int c : counts)
+            sum += c;
+    }
+    return sum;
+}
+
 } // namespace
 
 void addDeepCases(std::vector<BenchCase> &cases, unsigned threads) {
@@ -126,6 +156,23 @@ void addDeepCases(std::vector<BenchCase> &cases, unsigned threads) {
                      [direct, points] { return countDirect(direct, *points); }});
     cases.push_back({"deep/perturbation/" + perturbed.name + "/" + sizeOf(perturbed), directName, Comparison::rate,
                      3, nullptr, [perturbed] { return countPerturbed(perturbed, true); }});
+
+    // 1b. The perturbation step against the double kernel at the same place,
+    // shallow enough for doubles: approximation off, orbit made before the
+    // clock runs, so that both sides compute every step of every pixel. The
+    // view's pixels escape after about 2000 to 8000 iterations (no cycle for
+    // the double kernel to catch, no interior to skip).
+    const DeepScene step{"dz-1e-12-50000", squareAround(DeepReal("-0.74364388703715"), DeepReal("0.13182590420533"),
+                                                         DeepReal("1e-12")),
+                         256, 256, 50000};
+    const std::string doubleName = "deep/step/double-kernel/" + step.name + "/" + sizeOf(step);
+    cases.push_back({doubleName, "", Comparison::none, 3, nullptr, [step] { return countWithDoubleKernel(step); }});
+    auto stepPicture = std::make_shared<std::shared_ptr<DeepPicture>>();
+    cases.push_back({"deep/step/perturbation/" + step.name + "/" + sizeOf(step), doubleName, Comparison::rate, 3,
+                     [step, stepPicture] {
+                         *stepPicture = buildDeepPicture(step.region, step.width, step.height, step.limit, false);
+                     },
+                     [stepPicture] { return countPrepared(**stepPicture); }});
 
     // 2. Bilinear approximation against none, on the minibrot and round it.
     const DeepScene minibrot{"minibrot-1e-100-100000",

@@ -37,6 +37,19 @@ struct Avx2DeepOps {
     static Real maskGather(Real src, Mask m, const double *base, Index i) {
         return _mm256_mask_i64gather_pd(src, base, i, m, 8);
     }
+    // out[j] = (rows[0][j], ..., rows[3][j]) for j = 0..3: each vector pairs
+    // the halves of two rows, and one unpacking per column finishes it.
+    static void loadColumns(const double *const *rows, Real *out) {
+        const auto halves = [&](int first, int half) {
+            return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(rows[first] + 2 * half)),
+                                        _mm_loadu_pd(rows[first + 2] + 2 * half), 1);
+        };
+        for (int half = 0; half < 2; ++half) {
+            const Real even = halves(0, half), odd = halves(1, half);
+            out[2 * half] = _mm256_unpacklo_pd(even, odd);
+            out[2 * half + 1] = _mm256_unpackhi_pd(even, odd);
+        }
+    }
     static Mask less(Real a, Real b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
     // Also true for NaN, like !(a <= b).
     static Mask notLessEqual(Real a, Real b) { return _mm256_cmp_pd(a, b, _CMP_NLE_UQ); }

@@ -3,8 +3,14 @@
 // Included only by the kernel files, each compiled for its own instruction set.
 //
 // Each lane carries one pixel of the row through its plain perturbation steps;
-// every lane has its own reference index m (pixels rebase at different times),
-// so the orbit is gathered. A lane that escapes, reaches the limit, needs a
+// every lane has its own reference index m (pixels rebase at different times).
+// Gathering each lane's orbit value at every step cost more than all the
+// arithmetic together, so the lanes read the orbit in blocks instead: every
+// lane loads the next Ops::lanes / 2 orbit values from its own m in one
+// vector, and a transposition (Ops::loadColumns) turns the lanes' vectors into
+// one vector per step. A block ends early when a lane rebases (its later
+// values would be the wrong ones); near the orbit's end and the limit the
+// lanes gather, step by step. A lane that escapes, reaches the limit, needs a
 // FloatExp dz or may take a bilinear-approximation block is handed to
 // runDeepPixel, which finishes it or hands it back; a finished lane takes the
 // row's next pixel. The arithmetic is deep_pixel.cpp's operation for
@@ -13,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "explorer/deep/deep_picture.h"
 #include "explorer/deep/deep_pixel.h"
@@ -118,17 +125,21 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         Ops::storeIndex(mm + first, g.m);
         Ops::storeIndex(nn + first, g.n);
     };
-    // One plain step from m and the checks at m + 1.
-    const auto step = [&](Group &g) __attribute__((always_inline)) {
+    // One plain step from m and the checks at m + 1, where the orbit's value
+    // is (zr1, zi1). True when a lane rebased. Inside a block (full is
+    // std::false_type) no lane can reach the limit or the orbit's last value,
+    // so those checks are left out and the block adds its steps to n.
+    const auto step = [&](Group &g, Real zr1, Real zi1, auto full) __attribute__((always_inline)) {
+        constexpr bool kFull = decltype(full)::value;
         const Real tr = Ops::add(Ops::add(g.zr0, g.zr0), g.dr);
         const Real ti = Ops::add(Ops::add(g.zi0, g.zi0), g.di);
         const Real nr = Ops::add(Ops::sub(Ops::mul(tr, g.dr), Ops::mul(ti, g.di)), g.cr);
         const Real ni = Ops::add(Ops::add(Ops::mul(tr, g.di), Ops::mul(ti, g.dr)), g.ci);
         g.m = Ops::addIndex(g.m, one);
-        g.n = Ops::addIndex(g.n, one);
-        const Index twice = Ops::addIndex(g.m, g.m);
-        g.zr0 = Ops::gather(re, twice);
-        g.zi0 = Ops::gather(im, twice);
+        if constexpr (kFull)
+            g.n = Ops::addIndex(g.n, one);
+        g.zr0 = zr1;
+        g.zi0 = zi1;
         const Real zr = Ops::add(g.zr0, nr);
         const Real zi = Ops::add(g.zi0, ni);
         const Real r2 = Ops::add(Ops::mul(zr, zr), Ops::mul(zi, zi));
@@ -136,8 +147,11 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         Real d2 = Ops::add(Ops::mul(nr, nr), Ops::mul(ni, ni));
         // Rebasing is rare: as a branch it stays off the chain of dependent
         // operations from one step to the next.
-        const auto rebase = Ops::orMask(Ops::less(r2, d2), Ops::equalIndex(g.m, lastIndex));
-        if (Ops::any(rebase)) {
+        auto rebase = Ops::less(r2, d2);
+        if constexpr (kFull)
+            rebase = Ops::orMask(rebase, Ops::equalIndex(g.m, lastIndex));
+        const bool rebased = Ops::any(rebase);
+        if (rebased) {
             g.dr = Ops::blend(rebase, nr, zr);
             g.di = Ops::blend(rebase, ni, zi);
             d2 = Ops::blend(rebase, d2, r2);
@@ -148,13 +162,77 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             g.dr = nr;
             g.di = ni;
         }
-        g.attention = Ops::orMask(Ops::orMask(g.escaped, Ops::atLeast(g.n, limit)), Ops::less(d2, narrow));
+        g.attention = Ops::orMask(g.escaped, Ops::less(d2, narrow));
+        if constexpr (kFull)
+            g.attention = Ops::orMask(g.attention, Ops::atLeast(g.n, limit));
         if (gate) {
             const auto aligned = Ops::equalIndex(Ops::andIndex(Ops::subIndex(g.m, one), gateMask), zeroIndex);
             if (Ops::any(aligned))
                 g.attention = Ops::orMask(g.attention, Ops::less(d2, Ops::maskGather(zero, aligned, gate, g.m)));
         }
         g.attention = Ops::andMask(g.attention, g.active);
+        return rebased;
+    };
+    // The same with the orbit's value gathered and every check.
+    const auto gatheredStep = [&](Group &g) __attribute__((always_inline)) {
+        const Index twice = Ops::addIndex(Ops::addIndex(g.m, one), Ops::addIndex(g.m, one));
+        step(g, Ops::gather(re, twice), Ops::gather(im, twice), std::true_type());
+    };
+
+    // Orbit values a lane reads in one vector: Z[m + 1 .. m + kBlock].
+    constexpr int kBlock = V / 2;
+    const std::int64_t last = p.orbitLast;
+    alignas(64) std::int64_t mNow[W], nNow[W];
+    // Steps both groups until a lane needs attention.
+    const auto run = [&](Group &g0, Group &g1) __attribute__((always_inline)) {
+        for (;;) {
+            // The largest m and n decide whether a block fits; rows then
+            // follow each lane's m until a lane rebases.
+            Ops::storeIndex(mNow, g0.m);
+            Ops::storeIndex(mNow + V, g1.m);
+            Ops::storeIndex(nNow, g0.n);
+            Ops::storeIndex(nNow + V, g1.n);
+            std::int64_t highest = 0, most = 0;
+            for (int lane = 0; lane < W; ++lane) {
+                highest = mNow[lane] > highest ? mNow[lane] : highest;
+                most = nNow[lane] > most ? nNow[lane] : most;
+            }
+            if (highest + kBlock >= last || most + kBlock >= p.limit) {
+                gatheredStep(g0);
+                gatheredStep(g1);
+                if (Ops::any(Ops::orMask(g0.attention, g1.attention)))
+                    return;
+                continue;
+            }
+            const double *rows[W];
+            for (int lane = 0; lane < W; ++lane)
+                rows[lane] = re + 2 * (mNow[lane] + 1);
+            for (; highest + kBlock < last && most + kBlock < p.limit; highest += kBlock, most += kBlock) {
+                Real z0[V], z1[V];
+                Ops::loadColumns(rows, z0);
+                Ops::loadColumns(rows + V, z1);
+                int taken = kBlock;
+                bool rebased = false;
+#pragma GCC unroll 8
+                for (int k = 0; k < kBlock; ++k) {
+                    rebased = step(g0, z0[2 * k], z0[2 * k + 1], std::false_type());
+                    rebased |= step(g1, z1[2 * k], z1[2 * k + 1], std::false_type());
+                    if (Ops::any(Ops::orMask(g0.attention, g1.attention)) || rebased) {
+                        taken = k + 1;
+                        break;
+                    }
+                }
+                g0.n = Ops::addIndex(g0.n, Ops::splatIndex(taken));
+                g1.n = Ops::addIndex(g1.n, Ops::splatIndex(taken));
+                if (Ops::any(Ops::orMask(g0.attention, g1.attention)))
+                    return;
+                // A rebased lane's m no longer follows the rows.
+                if (rebased)
+                    break;
+                for (int lane = 0; lane < W; ++lane)
+                    rows[lane] += 2 * kBlock;
+            }
+        }
     };
 
     static_assert(kDeepLaneGroups == 2, "the loop below steps two groups");
@@ -169,10 +247,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         // within a few milliseconds, rarely enough to cost nothing.
         if (stop && stop->load(std::memory_order_relaxed))
             return false;
-        do {
-            step(g0);
-            step(g1);
-        } while (!Ops::any(Ops::orMask(g0.attention, g1.attention)));
+        run(g0, g1);
         // Only a group with a lane to see to goes through the arrays.
         const unsigned bits0 = Ops::bits(g0.attention), bits1 = Ops::bits(g1.attention);
         if (bits0)

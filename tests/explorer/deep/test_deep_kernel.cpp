@@ -124,6 +124,10 @@ TEST(DeepKernel, VectorKernelsCountEveryPixelAsOnePixelAtATime) {
         {"c = i, 1e-320", squareAround(DeepReal("2e-321"), DeepReal(1) - DeepReal("1e-321"), DeepReal("1e-320")),
          3000, 0},
         {"inside, 1e-20", squareAround(DeepReal("-0.1"), DeepReal("0.1"), DeepReal("1e-20")), 700, 0},
+        // The reference escapes after 315 iterations while pixels in the
+        // period-2 bulb run to the limit: lanes reach the orbit's end and
+        // rebase there again and again, at every place of the orbit blocks.
+        {"reference escaping first", squareAround(DeepReal("-0.75"), DeepReal("0.01"), DeepReal("1e-3")), 3000, 0},
     };
     constexpr int width = 53, height = 9; // not a multiple of any lane count
     for (const RowKernel kernel : {RowKernel::avx2, RowKernel::avx512}) {
