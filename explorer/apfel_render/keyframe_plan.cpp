@@ -33,8 +33,9 @@ double doubleOf(std::uint64_t bits) {
 }
 
 std::string hex(std::uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, value >>= 4)
+        text[i] = "0123456789abcdef"[value & 0xF];
     return text;
 }
 
