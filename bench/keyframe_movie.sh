@@ -43,7 +43,7 @@ h=$(awk -v w="$w" -v s="$size" 'BEGIN { split(s, p, "x"); printf "%.17g", w * p[
 
 measure() { # command...: prints "user+system-seconds peak-KiB"
   /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >"$work/log" 2>&1
-  awk '{ printf "%.2f %d", $1 + $2, $3 }' "$work/time"
+  awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$work/time"
 }
 
 read -r keys keysMem < <(measure "$render" --movie target.png --keyframes --size "$size" --threads 1 -o keyframes)
