@@ -4,10 +4,13 @@
 # (one per doubling at twice the size, then --assemble) against the same zoom
 # rendered frame by frame, plain and with 2 x 2 samples (which is what a frame
 # made from keyframes equals where it falls on one); and the assembly's peak
-# memory. The zoom heads for the minibrot 1.6e-100 wide of bench/deep_movie.sh
-# and stops DOUBLINGS zoom factors of 2 below the initial view.
+# memory. The zoom heads for the minibrot 1.6e-100 wide of bench/deep_movie.sh:
+# from the initial view (or, with START_DOUBLINGS=S, from a view of the frame's
+# shape 2.5 / 2^S wide about the minibrot) down DOUBLINGS zoom factors of 2.
+# SAMPLED=0 leaves out the frames with 2 x 2 samples.
 #
 #   bench/keyframe_movie.sh [DOUBLINGS [SIZE [LIMIT]]]     (default 10 640x360 2000)
+#   START_DOUBLINGS=310 SAMPLED=0 bench/keyframe_movie.sh 3 640x360 20000
 #
 # Uses the release build in BENCH_BUILD (default build/native-release; built
 # here if apfel-render is missing) and writes below BENCH_BUILD/keyframe-bench.
@@ -29,30 +32,45 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-# The minibrot's centre, and a region of the frames' shape DOUBLINGS below
-# the initial view's 2.5 x 2.5 (the aspect follows the frame's).
-cx=-0.74364340484186586352305214844042372847991509463915371485646463013571406070820384835031124562048660
-cy=0.13182836118799636034117528052713952285858489570167280820275779309998550269969626820426838695480459
-w=$(awk -v d="$doublings" 'BEGIN { printf "%.17g", 2.5 / 2 ^ d }')
-h=$(awk -v w="$w" -v s="$size" 'BEGIN { split(s, p, "x"); printf "%.17g", w * p[2] / p[1] }')
-"$render" --limit "$limit" --size 16x9 -o target.png --view \
-  "$(awk -v c="$cx" -v w="$w" 'BEGIN { printf "%.20g", c - w / 2 }')" \
-  "$(awk -v c="$cx" -v w="$w" 'BEGIN { printf "%.20g", c + w / 2 }')" \
-  "$(awk -v c="$cy" -v h="$h" 'BEGIN { printf "%.20g", c - h / 2 }')" \
-  "$(awk -v c="$cy" -v h="$h" 'BEGIN { printf "%.20g", c + h / 2 }')"
+# Regions about the minibrot's centre, of the frames' shape, in full precision.
+region() { # doublings below 2.5 wide: prints XMIN XMAX YMIN YMAX
+  python3 - "$1" "$size" <<'PY'
+import sys
+from decimal import Decimal, getcontext
+getcontext().prec = 160
+cx = Decimal("-0.74364340484186586352305214844042372847991509463915371485646463013571406070820384835031124562048660")
+cy = Decimal("0.13182836118799636034117528052713952285858489570167280820275779309998550269969626820426838695480459")
+width, height = (int(v) for v in sys.argv[2].split("x"))
+w = Decimal("2.5") / Decimal(2) ** int(sys.argv[1])
+h = w * height / width
+print(cx - w / 2, cx + w / 2, cy - h / 2, cy + h / 2)
+PY
+}
+start=${START_DOUBLINGS:-0}
+# shellcheck disable=SC2046
+"$render" --limit "$limit" --size 16x9 -o target.png --view $(region $((start + doublings)))
+from=()
+if [ "$start" != 0 ]; then
+  # shellcheck disable=SC2046
+  "$render" --limit "$limit" --size 16x9 -o start.png --view $(region "$start")
+  from=(start.png)
+fi
 
 measure() { # command...: prints "user+system-seconds peak-KiB"
   /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >"$work/log" 2>&1
   awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$work/time"
 }
 
-read -r keys keysMem < <(measure "$render" --movie target.png --keyframes --size "$size" --threads 1 -o keyframes)
+read -r keys keysMem < <(measure "$render" --movie "${from[@]}" target.png --keyframes --size "$size" --threads 1 -o keyframes)
 read -r assembly assemblyMem < <(measure "$render" --assemble keyframes --fps "$fps" --seconds-per-doubling 1 -o frames)
 grep '^assembling' "$work/log"
 frames=$(ls frames | wc -l)
-read -r plain _ < <(measure "$render" --movie target.png --frames "$frames" --size "$size" --threads 1 -o plain)
-read -r sampled _ < <(measure "$render" --movie target.png --frames "$frames" --size "$size" --supersample 2 \
-  --threads 1 -o sampled)
+read -r plain _ < <(measure "$render" --movie "${from[@]}" target.png --frames "$frames" --size "$size" --threads 1 -o plain)
+sampled=0
+if [ "${SAMPLED:-1}" != 0 ]; then
+  read -r sampled _ < <(measure "$render" --movie "${from[@]}" target.png --frames "$frames" --size "$size" \
+    --supersample 2 --threads 1 -o sampled)
+fi
 echo "keyframes: $keys s ($(ls keyframes/keyframe-*.png | wc -l) keyframes, peak $((keysMem / 1024)) MiB)"
 echo "assembly: $assembly s for $frames frames, peak $((assemblyMem / 1024)) MiB"
 echo "frame by frame: $plain s plain, $sampled s with 2 x 2 samples"
