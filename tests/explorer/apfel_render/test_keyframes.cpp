@@ -362,8 +362,9 @@ TEST_F(KeyframeRun, FoldersThatCannotMakeTheMovieAreRefused) {
          "keyframe-000001.npy is missing or incomplete"},
         {"foreign keyframe",
          [](const std::string &dir, const std::string &foreign) {
-             fs::copy_file(foreign + "/keyframe-000004.png", dir + "/keyframe-000004.png",
-                           fs::copy_options::overwrite_existing);
+             // Removed first: mingw's copy_file does not overwrite under Wine.
+             fs::remove(dir + "/keyframe-000004.png");
+             fs::copy_file(foreign + "/keyframe-000004.png", dir + "/keyframe-000004.png");
          },
          "keyframe-000004.png is not keyframe 4 of this movie"},
     };
