@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "explorer/apfel_render/area_render.h"
+#include "explorer/apfel_render/keyframe_plan.h"
 #include "explorer/apfel_render/movie_path.h"
 #include "explorer/apfel_render/movie_reference.h"
 #include "explorer/apfel_render/npy_file.h"
@@ -272,4 +273,55 @@ void renderPosterTile(const RenderRequest &request, const MandelbrotView &view, 
     // renderArea as for the picture in one piece.
     const auto posterReference = [](const MandelbrotView &, int, int) -> const DeepPicture * { return nullptr; };
     reportReplaced(renderOutput(output, view, area, stamp, threads, out, posterReference) ? 1 : 0, "tile", out);
+}
+
+// Keyframes are the frames of a shorter movie along the same zoom, one per
+// factor of at most 2, rendered at twice the size with their counts, which
+// the assembly colours with each frame's own limit.
+void renderMovieKeyframes(const RenderRequest &request, unsigned threads, std::ostream &out) {
+    const MandelbrotView start =
+        request.movie->startFile.empty() ? MandelbrotView() : loadBatchView(request.movie->startFile);
+    MandelbrotView target = loadBatchView(request.movie->targetFile);
+    if (request.maxIterations)
+        target.setMaxIterations(*request.maxIterations);
+    if (request.colorMode)
+        target.colorMode = *request.colorMode;
+    if (request.paletteIndex)
+        target.paletteIndex = *request.paletteIndex;
+    if (request.centerColor)
+        target.centerColor = *request.centerColor;
+    if (request.gray)
+        target.doGray = true;
+    applyColouringOptions(request, target.depth);
+    const DepthColouring &colouring = target.depth;
+    if (colouring.smooth || colouring.distance || colouring.slope || colouring.scale == ColourScale::automatic)
+        throw std::runtime_error("keyframe movies are coloured from the keyframes' counts alone: smooth, distance, "
+                                 "slope and automatic-range colourings cannot be used with --keyframes");
+
+    const KeyframePlan plan = planKeyframes(start, target, request.width, request.height);
+    const MoviePath path = moviePath(start, target, plan.keyframes);
+    const std::vector<int> keyframes = selectedFrames(request.frameRange, plan.keyframes);
+    if (keyframes.empty() && request.frameRange.kind == FrameSelection::Kind::range)
+        throw std::runtime_error("the keyframe range " + std::to_string(request.frameRange.first) + "-" +
+                                 std::to_string(request.frameRange.last) + " holds none of the movie's " +
+                                 std::to_string(plan.keyframes) + " keyframes (0-" +
+                                 std::to_string(plan.keyframes - 1) + ")");
+    makeFolder(request.outputFile);
+    writeKeyframePlan(inFolder(request.outputFile, kKeyframePlanFile), plan);
+    out << "keyframe movie: " << plan.keyframes << " keyframes of " << plan.keyframeWidth() << "x"
+        << plan.keyframeHeight() << "\n";
+    const PictureArea area = wholePicture(plan.keyframeWidth(), plan.keyframeHeight());
+    OutputStamp stamp;
+    stamp.width = area.width;
+    stamp.height = area.height;
+    int replaced = 0;
+    LazyMovieReference reference(path, out);
+    for (const int k : keyframes) {
+        Output output;
+        output.name = keyframeFileName(k, ".png");
+        output.png = inFolder(request.outputFile, output.name);
+        output.npy = inFolder(request.outputFile, keyframeFileName(k, ".npy"));
+        replaced += renderOutput(output, path.frame(k), area, stamp, threads, out, std::ref(reference)) ? 1 : 0;
+    }
+    reportReplaced(replaced, "keyframe", out);
 }

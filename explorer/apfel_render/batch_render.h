@@ -22,6 +22,10 @@ std::string frameFileName(int frame, const char *extension);
 // also when a frame range holds none of the movie's frames.
 void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostream &out);
 
+// Renders the selected keyframes of request.movie (keyframe_plan.h) with
+// their counts, and the plan beside them. Throws std::runtime_error.
+void renderMovieKeyframes(const RenderRequest &request, unsigned threads, std::ostream &out);
+
 // Renders tile request.tileIndex of the picture of view at request's size.
 // Throws std::runtime_error.
 void renderPosterTile(const RenderRequest &request, const MandelbrotView &view, unsigned threads, std::ostream &out);

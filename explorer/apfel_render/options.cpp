@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "explorer/apfel_render/keyframe_plan.h"
 #include "explorer/view/deep_parse.h"
 #include "explorer/colour/palette.h"
 #include "explorer/view/view.h"
@@ -77,11 +78,18 @@ const char kUsage[] =
     "      --movie [START] TARGET\n"
     "                         zoom from the view START (default: the initial view)\n"
     "                         to TARGET at a constant factor per frame\n"
-    "      --frames N         number of frames (required with --movie)\n"
+    "      --frames N         number of frames (required with --movie but for\n"
+    "                         --keyframes)\n"
     "      --frame-range A-B  render only frames A to B (counted from 0), or\n"
     "      --frame-range share:K/M\n"
     "                         only share K of M (0 <= K < M): frames k, k mod M = K\n"
     "                         Frames already complete in the folder are skipped.\n"
+    "      --keyframes        render keyframe-%06d.png (and .npy), one per zoom\n"
+    "                         factor of 2 at twice the size, instead of frames;\n"
+    "                         --frame-range then selects keyframes\n"
+    "      --assemble DIR     make the frames of the keyframe movie in DIR, into\n"
+    "                         the folder named by -o, with --fps F and\n"
+    "                         --seconds-per-doubling S (the zoom's constant speed)\n"
     "\n"
     "Posters (-o names the output folder; tile I is tile-RxC-%06d.png):\n"
     "      --tile R C I       render tile I (from 0, row by row) of an R x C grid\n"
@@ -220,12 +228,42 @@ void checkPictureSize(const RenderRequest &request) {
         throw UsageError(what + " is too large (at most " + std::to_string(kMaxRenderPixels) + " pixels)");
 }
 
+void checkKeyframeOptions(const RenderRequest &request) {
+    if (request.keyframes && !request.movie)
+        throw UsageError("--keyframes needs --movie");
+    if (request.keyframes && request.frames != 0)
+        throw UsageError("--keyframes takes no --frames: there is one keyframe per zoom factor of 2, and "
+                         "--assemble chooses the frames");
+    if (request.keyframes && request.supersample != 1)
+        throw UsageError("--keyframes renders keyframes at twice the frame size already; it takes no --supersample");
+    if (request.keyframes && static_cast<std::int64_t>(request.width) * request.height * kKeyframeScale *
+                                     kKeyframeScale > kMaxRenderPixels)
+        throw UsageError("keyframes of twice " + std::to_string(request.width) + "x" +
+                         std::to_string(request.height) + " are too large (at most " +
+                         std::to_string(kMaxRenderPixels) + " pixels)");
+    if (request.fps != 0 || request.secondsPerDoubling != 0)
+        throw UsageError("--fps and --seconds-per-doubling need --assemble");
+}
+
+// The assembly takes everything from the keyframe folder.
+void checkAssembly(const RenderRequest &request, bool viewGiven, bool rangeGiven) {
+    if (request.movie || request.tileGrid || !request.stitchFolder.empty() || request.keyframes ||
+        request.frames != 0 || rangeGiven || viewGiven || !request.viewFile.empty() || request.counts ||
+        request.supersample != 1 || request.overlay)
+        throw UsageError("--assemble takes the movie from its keyframes; it takes only -o, --fps, "
+                         "--seconds-per-doubling and --threads");
+    if (request.outputFile.empty())
+        throw UsageError("no output folder given (-o FOLDER) for the frames of --assemble");
+    if (request.fps == 0 || request.secondsPerDoubling == 0)
+        throw UsageError("--assemble needs --fps F and --seconds-per-doubling S");
+}
+
 // Checks that the options fit together once all are known.
 void checkCombination(RenderRequest &request, bool viewGiven, bool rangeGiven) {
     const int modes = (request.movie ? 1 : 0) + (request.tileGrid ? 1 : 0) + (request.stitchFolder.empty() ? 0 : 1);
     if (modes > 1)
         throw UsageError("--movie, --tile and --stitch cannot be combined");
-    if (request.movie && request.frames == 0)
+    if (request.movie && !request.keyframes && request.frames == 0)
         throw UsageError("--movie needs --frames N");
     if (!request.movie && (request.frames != 0 || rangeGiven))
         throw UsageError("--frames and --frame-range need --movie");
@@ -243,6 +281,7 @@ void checkCombination(RenderRequest &request, bool viewGiven, bool rangeGiven) {
                          "--movie or --tile");
     if (!request.stitchFolder.empty() && (request.counts || request.supersample != 1))
         throw UsageError("--stitch only joins tiles; give --counts and --supersample when rendering them");
+    checkKeyframeOptions(request);
     checkPictureSize(request);
 }
 
@@ -343,6 +382,18 @@ RenderRequest parseRenderArguments(const std::vector<std::string> &args) {
                 throw UsageError(e.what());
             }
             rangeGiven = true;
+        } else if (arg == "--keyframes") {
+            request.keyframes = true;
+        } else if (arg == "--assemble") {
+            request.assembleFolder = in.value(arg);
+            if (request.assembleFolder.empty())
+                throw UsageError("option --assemble needs a folder");
+        } else if (arg == "--fps" || arg == "--seconds-per-doubling") {
+            const std::string &text = in.value(arg);
+            const double value = real(text, arg);
+            if (!(value >= 0.01 && value <= 10000))
+                throw UsageError("option " + arg + " must be between 0.01 and 10000, not " + text);
+            (arg == "--fps" ? request.fps : request.secondsPerDoubling) = value;
         } else if (arg == "--tile") {
             TileGrid grid;
             grid.rows = static_cast<int>(integerIn(in.value(arg), arg, 1, kMaxTileSide));
@@ -392,6 +443,10 @@ RenderRequest parseRenderArguments(const std::vector<std::string> &args) {
     }
     if (!request.writeView.empty())
         throw UsageError("--write-view needs --find-minibrot or --dive");
+    if (!request.assembleFolder.empty()) {
+        checkAssembly(request, viewGiven, rangeGiven);
+        return request;
+    }
     const bool countsOnly = !request.movie && !request.tileGrid &&
                             (!request.countsFile.empty() || !request.smoothFile.empty() || !request.distanceFile.empty());
     if (request.outputFile.empty() && !countsOnly)

@@ -78,6 +78,13 @@ struct RenderRequest {
     // Stitching: the folder of the tiles; outputFile is the poster.
     std::string stitchFolder;
 
+    // Keyframe movies (keyframe_plan.h): --keyframes renders the keyframes of
+    // --movie instead of its frames; --assemble makes the frames from them.
+    bool keyframes = false;
+    std::string assembleFolder; // outputFile is then the frame folder
+    double fps = 0;
+    double secondsPerDoubling = 0;
+
     // Minibrot modes (minibrot_tool.h): no picture, outputFile not needed.
     bool findMinibrot = false;
     std::string diveDepth; // the text of --dive DEPTH, a positive number

@@ -10,6 +10,7 @@
 #include "explorer/view/view.h"
 #include "explorer/apfel_render/area_render.h"
 #include "explorer/apfel_render/batch_render.h"
+#include "explorer/apfel_render/keyframe_assembly.h"
 #include "explorer/apfel_render/memory_message.h"
 #include "explorer/apfel_render/minibrot_tool.h"
 #include "explorer/apfel_render/npy_file.h"
@@ -143,6 +144,15 @@ int runRenderTool(const std::vector<std::string> &args, std::ostream &out, std::
         useKernel(request);
         if (!request.stitchFolder.empty()) {
             stitchTiles(request.stitchFolder, request.outputFile, out);
+            return kRenderOk;
+        }
+        if (!request.assembleFolder.empty()) {
+            assembleKeyframeMovie(request.assembleFolder, request.fps, request.secondsPerDoubling,
+                                  request.outputFile, out);
+            return kRenderOk;
+        }
+        if (request.movie && request.keyframes) {
+            renderMovieKeyframes(request, threadsFor(request), out);
             return kRenderOk;
         }
         if (request.movie) {
