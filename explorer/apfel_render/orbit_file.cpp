@@ -299,31 +299,37 @@ std::shared_ptr<const DeepPicture> loadOrComputeOrbit(const std::string &folder,
         return std::shared_ptr<const DeepPicture>(std::move(computed));
     };
     bool reported = false, waited = false;
-    for (;;) {
+    // The file as it is now, if it holds the orbit; a bad one is reported once.
+    const auto load = [&]() -> std::shared_ptr<const DeepPicture> {
         std::string why;
-        if (std::shared_ptr<DeepPicture> loaded = readOrbitFile(path, request, why)) {
+        std::shared_ptr<DeepPicture> loaded = readOrbitFile(path, request, why);
+        if (loaded)
             report(*loaded, std::string("loaded from ") + kOrbitFileName);
+        else if (!why.empty() && !reported)
+            out << kOrbitFileName << " is " << why << ": not used\n";
+        reported = reported || !why.empty();
+        return loaded;
+    };
+    for (;;) {
+        if (std::shared_ptr<const DeepPicture> loaded = load())
             return loaded;
-        }
-        if (!why.empty() && !reported) {
-            out << kOrbitFileName << " is " << why << ": computing the orbit again\n";
-            reported = true;
-        }
         if (!waited) {
             FolderLock claim(claimPath);
             if (claim.holds()) {
                 // Its last holder may have stored it just before letting go.
-                if (std::shared_ptr<DeepPicture> loaded = readOrbitFile(path, request, why)) {
-                    report(*loaded, std::string("loaded from ") + kOrbitFileName);
+                if (std::shared_ptr<const DeepPicture> loaded = load())
                     return loaded;
-                }
                 return computeAndStore(&claim);
             }
         }
         // A claim that went stale, or one given up without a good file (its
         // holder could not store it): this task does not wait again.
-        if (!FolderLock::liveClaimAt(claimPath, kClaimLifetime))
+        if (!FolderLock::liveClaimAt(claimPath, kClaimLifetime)) {
+            // Its holder may have stored it and let go since the last look.
+            if (std::shared_ptr<const DeepPicture> loaded = load())
+                return loaded;
             return computeAndStore(nullptr);
+        }
         if (!waited) {
             out << "waiting for another task's reference orbit\n";
             out.flush();

@@ -287,7 +287,7 @@ TEST_F(DeepMovieRun, ABadOrbitFileIsComputedAgainWithTheSameFrames) {
         {"truncated", orbitFile.substr(0, orbitFile.size() - 100), "cut short"},
         {"damaged", flipped, "checksum"},
         {"another movie's", foreign, "another precision or limit"},
-        {"not an orbit", "<mandelbrot/>", "not an orbit file"},
+        {"a view file", kTarget, "not an orbit file"},
     };
     int folderIndex = 0;
     for (const auto &c : cases) {

@@ -150,7 +150,7 @@ TEST_F(OrbitFile, StoredOnceThenLoadedAndABadOneReplaced) {
     writeAll(path, stored.substr(0, stored.size() / 2));
     out.str("");
     const auto third = loadOrComputeOrbit(dir, request, out);
-    EXPECT_NE(out.str().find("cut short: computing the orbit again"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("cut short: not used"), std::string::npos) << out.str();
     expectSameOrbit(*third, *first);
     EXPECT_EQ(readAll(path), stored);
     // Nothing but the orbit file is left in the folder.
