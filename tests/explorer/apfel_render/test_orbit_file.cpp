@@ -183,7 +183,9 @@ TEST_F(OrbitFile, ATaskWaitsForTheClaimantsFileButNotForAStaleClaim) {
 
     fs::remove(path);
     fs::create_directory(path + ".computing");
-    fs::last_write_time(path + ".computing", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const std::string heartbeat = FolderLock::heartbeatFile(path + ".computing");
+    std::ofstream(heartbeat) << "alive\n";
+    fs::last_write_time(heartbeat, fs::file_time_type::clock::now() - std::chrono::hours(1));
     std::ostringstream out;
     loadOrComputeOrbit(dir, request, out);
     EXPECT_NE(out.str().find("computed in"), std::string::npos) << out.str();
