@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "explorer/apfel_render/area_render.h"
@@ -17,12 +18,14 @@
 #include "explorer/apfel_render/movie_path.h"
 #include "explorer/apfel_render/movie_reference.h"
 #include "explorer/apfel_render/npy_file.h"
+#include "explorer/apfel_render/orbit_file.h"
 #include "explorer/apfel_render/memory_message.h"
 #include "explorer/apfel_render/output_stamp.h"
 #include "explorer/apfel_render/png_file.h"
 #include "explorer/apfel_render/preview_range.h"
 #include "explorer/apfel_render/tile_grid.h"
 #include "explorer/deep/deep_picture.h"
+#include "explorer/view/deep_region.h"
 #include "explorer/view/view.h"
 #include "explorer/viewfile/regular_file.h"
 #include "explorer/viewfile/view_any_file.h"
@@ -134,26 +137,21 @@ MoviePath moviePath(const MandelbrotView &start, const MandelbrotView &target, i
     }
 }
 
-// The movie's one reference orbit, computed when the first deep frame needs
-// it (the run says what it took), and the tables of its frames.
+// The movie's one reference orbit, loaded from the output folder or computed
+// when the first deep frame needs it (the run says what it took), and the
+// tables of its frames.
 class LazyMovieReference {
 public:
-    LazyMovieReference(const MoviePath &path, std::ostream &out) : path_(path), out_(out) {}
+    LazyMovieReference(const MoviePath &path, const std::string &folder, std::ostream &out)
+        : path_(path), folder_(folder), out_(out) {}
 
     const DeepPicture *operator()(const MandelbrotView &frame, int sampleWidth, int sampleHeight) {
         try {
             if (!tables_) {
-                const auto started = std::chrono::steady_clock::now();
-                const std::shared_ptr<const DeepPicture> reference = movieReference(path_);
-                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - started)
-                                    .count();
-                if (!reference)
+                const std::optional<OrbitRequest> request = movieOrbitRequest(path_);
+                if (!request)
                     return nullptr;
-                out_ << "reference orbit: " << reference->orbitLast << " of " << reference->limit
-                     << " iterations at " << reference->orbitBits << " bits, " << (reference->bytes() + 1023) / 1024
-                     << " KiB, computed in " << ms << " ms\n";
-                tables_ = std::make_unique<MovieTables>(reference);
+                tables_ = std::make_unique<MovieTables>(loadOrComputeOrbit(folder_, *request, out_));
             }
             return &tables_->forFrame(frame, sampleWidth, sampleHeight);
         } catch (const std::bad_alloc &) {
@@ -166,6 +164,7 @@ public:
 
 private:
     const MoviePath &path_;
+    const std::string folder_;
     std::ostream &out_;
     std::unique_ptr<MovieTables> tables_;
 };
@@ -241,7 +240,7 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
     stamp.height = request.height;
     stamp.samples = request.supersample;
     int replaced = 0;
-    LazyMovieReference reference(path, out);
+    LazyMovieReference reference(path, request.outputFile, out);
     for (const int k : frames) {
         Output output;
         output.name = frameFileName(k, ".png");
@@ -269,9 +268,23 @@ void renderPosterTile(const RenderRequest &request, const MandelbrotView &view, 
     stamp.samples = request.supersample;
     stamp.grid = grid;
     stamp.tile = request.tileIndex;
-    // A tile is counted on the orbit and table of the whole poster, made by
-    // renderArea as for the picture in one piece.
-    const auto posterReference = [](const MandelbrotView &, int, int) -> const DeepPicture * { return nullptr; };
+    // A tile is counted on the orbit of the whole poster's centre, as the
+    // picture in one piece is, which the first tile task stores in the folder
+    // for the others; its table reaches the whole poster (deepPictureOn).
+    std::shared_ptr<const DeepPicture> orbit;
+    const auto posterReference = [&](const MandelbrotView &deep, int, int) -> const DeepPicture * {
+        const PreciseRegion &region = *deep.preciseRegion;
+        const OrbitRequest orbitRequest{(region.xMin + region.xMax) / 2, (region.yMin + region.yMax) / 2,
+                                        gridBits(region) + 64, deep.maxIterations};
+        try {
+            orbit = loadOrComputeOrbit(request.outputFile, orbitRequest, out);
+        } catch (const std::bad_alloc &) {
+            throw std::runtime_error(notEnoughMemory(
+                kDeepBytesPerIteration * (static_cast<std::uint64_t>(deep.maxIterations) + 1),
+                "for the poster's reference orbit of " + std::to_string(deep.maxIterations) + " iterations"));
+        }
+        return orbit.get();
+    };
     reportReplaced(renderOutput(output, view, area, stamp, threads, out, posterReference) ? 1 : 0, "tile", out);
 }
 
@@ -315,7 +328,7 @@ void renderMovieKeyframes(const RenderRequest &request, unsigned threads, std::o
     stamp.width = area.width;
     stamp.height = area.height;
     int replaced = 0;
-    LazyMovieReference reference(path, out);
+    LazyMovieReference reference(path, request.outputFile, out);
     for (const int k : keyframes) {
         Output output;
         output.name = keyframeFileName(k, ".png");

@@ -19,9 +19,9 @@ long long floorDiv(long long a, long long b) {
 
 } // namespace
 
-std::shared_ptr<const DeepPicture> movieReference(const MoviePath &path) {
+std::optional<OrbitRequest> movieOrbitRequest(const MoviePath &path) {
     if (!path.deep())
-        return nullptr;
+        return std::nullopt;
     int bits = 0;
     int limit = -1;
     for (int k = 0; k < path.frameCount(); ++k) {
@@ -32,10 +32,11 @@ std::shared_ptr<const DeepPicture> movieReference(const MoviePath &path) {
         limit = std::max(limit, frame.maxIterations);
     }
     if (limit < 0)
-        return nullptr;
+        return std::nullopt;
     // As for a single picture: the grid's bits plus room for the pixel spacing.
-    return buildDeepReference(path.fixedX(), path.fixedY(), bits + 64, limit);
+    return OrbitRequest{path.fixedX(), path.fixedY(), bits + 64, limit};
 }
+
 
 const DeepPicture &MovieTables::forFrame(const MandelbrotView &frame, int sampleWidth, int sampleHeight) {
     const FloatExp reach = referenceReach(*reference_, *frame.preciseRegion, sampleWidth, sampleHeight);

@@ -15,14 +15,17 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+
+#include "explorer/apfel_render/orbit_file.h"
 
 class DeepPicture;
 class MandelbrotView;
 class MoviePath;
 
-// Null when no frame of path is deep. std::bad_alloc when the orbit does not
-// fit.
-std::shared_ptr<const DeepPicture> movieReference(const MoviePath &path);
+// The orbit the movie's deep frames need; none when no frame of path is deep.
+std::optional<OrbitRequest> movieOrbitRequest(const MoviePath &path);
+
 
 class MovieTables {
 public:

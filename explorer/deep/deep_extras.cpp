@@ -75,7 +75,7 @@ bool applyInDoubles(const BlaStep &step, const DeepPixel &s, double &dr, double 
 }
 
 EscapeExtras finish(const DeepPicture &p, const DeepPixel &s, double zr, double zi, const Derivative &d, int n) {
-    const std::complex<double> reference = p.orbit.size() > 1 ? p.orbit[1] : std::complex<double>();
+    const std::complex<double> reference = p.orbitLast >= 1 ? p.orbitData()[1] : std::complex<double>();
     EscapeExtras extras = finishExtras(zr, zi, d.r, d.i, d.unit, n, reference.real() + s.dcr,
                                        reference.imag() + s.dci);
     // distance * 2^-scale / step, formed in logarithms: neither factor need
@@ -101,7 +101,7 @@ EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int co
     DeepPixel s;
     startDeepPixel(s, dc);
     Derivative d;
-    const std::complex<double> *orbit = p.orbit.data();
+    const std::complex<double> *orbit = p.orbitData();
     const int last = p.orbitLast;
     const double *gate = p.blaGate();
     const FloatExp four(4.0);
@@ -145,7 +145,7 @@ EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int co
                     break;
                 }
                 if (gate && d2 < gate[m]) {
-                    if (const BlaStep *step = p.bla.findDouble(m, d2, limit - n)) {
+                    if (const BlaStep *step = p.bla->findDouble(m, d2, limit - n)) {
                         d.block(*step);
                         if (!applyInDoubles(*step, s, dr, di)) {
                             s.dz = step->a * ComplexExp(dr, di) + step->b * s.dc;
@@ -193,7 +193,7 @@ EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int co
         }
         s.checked = false;
         if (gate && BlaTable::mayStartAt(s.m)) {
-            if (const BlaStep *step = p.bla.find(s.m, sqrt(d2), limit - s.n)) {
+            if (const BlaStep *step = p.bla->find(s.m, sqrt(d2), limit - s.n)) {
                 d.block(*step);
                 s.dz = step->a * s.dz + step->b * dc0;
                 s.m += step->length;

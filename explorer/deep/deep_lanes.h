@@ -95,7 +95,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
     for (int lane = 0; lane < W; ++lane)
         fill(lane);
 
-    const double *re = reinterpret_cast<const double *>(p.orbit.data());
+    const double *re = reinterpret_cast<const double *>(p.orbitData());
     const double *im = re + 1;
     const double *gate = p.blaGate();
     const Index one = Ops::splatIndex(1);

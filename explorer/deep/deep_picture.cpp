@@ -21,7 +21,7 @@ FloatExp toFloatExp(const DeepReal &value) {
 } // namespace
 
 std::size_t DeepPicture::bytes() const {
-    return orbit.capacity() * sizeof(orbit[0]) + bla.bytes();
+    return (orbit ? orbit->capacity() * sizeof((*orbit)[0]) : 0) + (bla ? bla->bytes() : 0);
 }
 
 namespace {
@@ -57,7 +57,7 @@ std::shared_ptr<DeepPicture> buildDeepReference(const DeepReal &cx, const DeepRe
         return nullptr;
     picture->orbitBits = orbitPrecision(bits);
     picture->orbitLast = reference.last;
-    picture->orbit = std::move(reference.z);
+    picture->orbit = std::make_shared<const std::vector<std::complex<double>>>(std::move(reference.z));
     picture->referenceX = std::move(reference.cx);
     picture->referenceY = std::move(reference.cy);
     return picture;
@@ -74,7 +74,9 @@ FloatExp referenceReach(const DeepPicture &reference, const PreciseRegion &regio
 void buildReferenceTable(DeepPicture &reference, const FloatExp &reach) {
     reference.useBla = true;
     reference.blaReach = reach;
-    reference.bla.build(reference.orbit, reference.orbitLast, reach);
+    auto table = std::make_shared<BlaTable>();
+    table->build(*reference.orbit, reference.orbitLast, reach);
+    reference.bla = std::move(table);
 }
 
 std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int width, int height, int limit,
@@ -108,7 +110,7 @@ std::shared_ptr<DeepPicture> deepPictureOn(const DeepPicture &reference, const P
     // A pixel never goes past its limit, nor its place in the orbit past
     // its iteration: the rest of a longer orbit is never read.
     picture->orbitLast = std::min(reference.orbitLast, limit);
-    picture->orbit.assign(reference.orbit.begin(), reference.orbit.begin() + picture->orbitLast + 1);
+    picture->orbit = reference.orbit;
     picture->referenceX = reference.referenceX;
     picture->referenceY = reference.referenceY;
     picture->columnOrigin = left;
@@ -120,6 +122,8 @@ std::shared_ptr<DeepPicture> deepPictureOn(const DeepPicture &reference, const P
         if (reference.blaReach < reach) {
             buildReferenceTable(*picture, reach);
         } else {
+            // The table's blocks stop at their own length and at the
+            // pixel's limit, so a longer orbit's table serves as it is.
             picture->bla = reference.bla;
             picture->blaReach = reference.blaReach;
         }

@@ -10,8 +10,10 @@
 //
 // Several pictures may share one reference (the frames of a zoom movie, the
 // tiles of a poster): the reference is then made once (buildDeepReference),
-// and each picture copies its orbit and table and gets its own pixel grid
-// (deepPictureOn). A picture that is part of a larger grid (a tile) keeps the
+// and each picture holds the same orbit and, where it reaches far enough, the
+// same table (both immutable once built, so shared rather than copied: at a
+// limit of millions a copy per frame would double the memory), and gets its
+// own pixel grid (deepPictureOn). A picture that is part of a larger grid (a tile) keeps the
 // larger grid's offsets and steps and counts its columns and rows from an
 // origin inside it, so that its pixels are bit for bit those of the whole.
 #pragma once
@@ -34,9 +36,11 @@ public:
     int width = 0;
     int height = 0;
     int limit = 0;
-    std::vector<std::complex<double>> orbit; // z[0..orbitLast]
+    // z[0..orbitLast] (possibly more: the rest of a longer shared orbit,
+    // which this picture never reads).
+    std::shared_ptr<const std::vector<std::complex<double>>> orbit;
     int orbitLast = 0;
-    BlaTable bla;
+    std::shared_ptr<const BlaTable> bla; // null: none yet
     bool useBla = true;
     FloatExp offsetX, stepX, offsetY, stepY;
     // Precision the reference orbit was iterated with, in bits.
@@ -51,7 +55,9 @@ public:
     int rowOrigin = 0;
 
     // The table's gate (bla_table.h), or null when no table is used.
-    const double *blaGate() const { return useBla && !bla.empty() ? bla.gate() : nullptr; }
+    const double *blaGate() const { return useBla && bla && !bla->empty() ? bla->gate() : nullptr; }
+    // z[0], z[1], ...; null before an orbit is made.
+    const std::complex<double> *orbitData() const { return orbit ? orbit->data() : nullptr; }
 
     // The offset of pixel (column, row) from the reference point.
     ComplexExp pixelOffset(int column, int row) const { return {columnOffset(column), rowOffset(row)}; }
@@ -60,7 +66,7 @@ public:
         return offsetX + FloatExp(static_cast<double>(column + columnOrigin)) * stepX;
     }
     FloatExp rowOffset(int row) const { return offsetY - FloatExp(static_cast<double>(row + rowOrigin)) * stepY; }
-    // Bytes of the orbit and the table.
+    // Bytes of the orbit and the table (counted whole even where shared).
     std::size_t bytes() const;
 };
 

@@ -57,7 +57,7 @@ bool runDeepPixel(const DeepPicture &p, DeepPixel &s, bool handOff) {
         s.count = 0;
         return true;
     }
-    const std::complex<double> *orbit = p.orbit.data();
+    const std::complex<double> *orbit = p.orbitData();
     const int last = p.orbitLast;
     const double *gate = p.blaGate();
     const FloatExp four(4.0);
@@ -105,7 +105,7 @@ bool runDeepPixel(const DeepPicture &p, DeepPixel &s, bool handOff) {
                     break;
                 }
                 if (gate && d2 < gate[m]) {
-                    if (const BlaStep *step = p.bla.findDouble(m, d2, limit - n)) {
+                    if (const BlaStep *step = p.bla->findDouble(m, d2, limit - n)) {
                         s.dr = dr;
                         s.di = di;
                         if (applyInDoubles(*step, s)) {
@@ -169,7 +169,7 @@ bool runDeepPixel(const DeepPicture &p, DeepPixel &s, bool handOff) {
         }
         s.checked = false;
         if (gate && BlaTable::mayStartAt(s.m)) {
-            if (const BlaStep *step = p.bla.find(s.m, sqrt(d2), limit - s.n)) {
+            if (const BlaStep *step = p.bla->find(s.m, sqrt(d2), limit - s.n)) {
                 s.dz = step->a * s.dz + step->b * dc;
                 s.m += step->length;
                 s.n += step->length;

@@ -241,24 +241,66 @@ protected:
     }
 };
 
-// Every task computes the movie's one reference orbit for itself, so a frame
-// is the same whichever task renders it; a run with nothing to render
-// computes no orbit at all.
+// The first task computes the movie's one reference orbit and stores it in
+// the folder, the others load it, so a frame is the same whichever task
+// renders it; a run with nothing to render needs no orbit at all.
 TEST_F(DeepMovieRun, FramesDoNotDependOnSharesOrThreads) {
     const std::string whole = folder.file("whole"), shared = folder.file("shared");
     ASSERT_EQ(deepMovie(whole, {"--supersample", "2", "--threads", "1"}), kRenderOk) << err.str();
     EXPECT_NE(out.str().find("reference orbit: "), std::string::npos) << out.str();
-    for (const char *share : {"share:0/3", "share:1/3", "share:2/3"})
+    EXPECT_NE(out.str().find(" computed in "), std::string::npos) << out.str();
+    for (const char *share : {"share:0/3", "share:1/3", "share:2/3"}) {
         ASSERT_EQ(deepMovie(shared, {"--supersample", "2", "--threads", "2", "--frame-range", share}), kRenderOk)
             << err.str();
+        EXPECT_NE(out.str().find(std::string(share) == "share:0/3" ? " computed in " : " loaded from "),
+                  std::string::npos)
+            << share << ": " << out.str();
+    }
     const std::vector<std::string> names = namesIn(whole);
-    ASSERT_EQ(names.size(), 12u);
+    ASSERT_EQ(names.size(), 13u); // 6 pictures, 6 count files and the orbit file
     ASSERT_EQ(names, namesIn(shared));
     for (const std::string &name : names)
         EXPECT_EQ(readAll(whole + "/" + name), readAll(shared + "/" + name)) << name;
     ASSERT_EQ(deepMovie(whole, {"--supersample", "2"}), kRenderOk) << err.str();
     EXPECT_EQ(out.str().find("rendered"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("reference orbit"), std::string::npos) << out.str();
+}
+
+// A task that finds a broken or foreign orbit file in the folder says so,
+// computes the orbit itself and renders the same frames, and leaves a good
+// file for the tasks after it.
+TEST_F(DeepMovieRun, ABadOrbitFileIsComputedAgainWithTheSameFrames) {
+    const std::string good = folder.file("good"), other = folder.file("other");
+    ASSERT_EQ(deepMovie(good, {}), kRenderOk) << err.str();
+    const std::string orbitFile = readAll(good + "/reference-orbit.bin");
+    ASSERT_GT(orbitFile.size(), 1000u);
+    // Another movie: the same point, to a lower limit.
+    ASSERT_EQ(deepMovie(other, {"--limit", "2000", "--frame-range", "5-5"}), kRenderOk) << err.str();
+    const std::string foreign = readAll(other + "/reference-orbit.bin");
+    std::string flipped = orbitFile;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 1);
+    const struct {
+        const char *what;
+        std::string bytes;
+        const char *why;
+    } cases[] = {
+        {"truncated", orbitFile.substr(0, orbitFile.size() - 100), "cut short"},
+        {"damaged", flipped, "checksum"},
+        {"another movie's", foreign, "another precision or limit"},
+        {"a view file", kTarget, "not an orbit file"},
+    };
+    int folderIndex = 0;
+    for (const auto &c : cases) {
+        const std::string dir = folder.file("bad" + std::to_string(folderIndex++));
+        fs::create_directory(dir);
+        std::ofstream(dir + "/reference-orbit.bin", std::ios::binary) << c.bytes;
+        ASSERT_EQ(deepMovie(dir, {}), kRenderOk) << err.str();
+        EXPECT_NE(out.str().find(c.why), std::string::npos) << c.what << ": " << out.str();
+        EXPECT_NE(out.str().find(" computed in "), std::string::npos) << c.what << ": " << out.str();
+        EXPECT_EQ(namesIn(dir), namesIn(good)) << c.what;
+        for (const std::string &name : namesIn(good))
+            EXPECT_EQ(readAll(dir + "/" + name), readAll(good + "/" + name)) << c.what << ": " << name;
+    }
 }
 
 TEST_F(DeepMovieRun, SampledCountsEqualDirectIteration) {

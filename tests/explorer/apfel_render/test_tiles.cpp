@@ -277,6 +277,9 @@ TEST_F(Stitching, DeepPosterEqualsTheOnePieceDeepPicture) {
         std::vector<std::string> args = {"--tile", "3", "3", std::to_string(index), "-o", tiles};
         args.insert(args.end(), view.begin(), view.end());
         ASSERT_EQ(tool(args), kRenderOk) << err.str();
+        // The first tile's task stores the poster's orbit, the others load it.
+        EXPECT_NE(out.str().find(index == 0 ? " computed in " : " loaded from "), std::string::npos)
+            << index << ": " << out.str();
     }
     ASSERT_EQ(tool({"--stitch", tiles, "-o", poster}), kRenderOk) << err.str();
     std::vector<std::string> args = {"-o", folder.file("whole.png")};

@@ -77,19 +77,27 @@ TEST(SharedReference, ATableIsSharedOnlyWhereItReaches) {
     constexpr int width = 16, height = 16, limit = 3000;
     const PreciseRegion small = seahorse("1e-20"), large = seahorse("1e-18");
     const auto reference = buildDeepPicture(small, width, height, limit);
-    // Inside the reference's reach the table is the reference's.
+    // Inside the reference's reach the table is the reference's, held
+    // rather than copied, and so is the orbit, also at a lower limit.
     const auto inside = deepPictureOn(*reference, small, width, height, 0, 0, width, height, limit);
     EXPECT_TRUE(sameFloat(inside->blaReach, reference->blaReach));
+    EXPECT_EQ(inside->bla, reference->bla);
+    EXPECT_EQ(inside->orbit, reference->orbit);
+    const auto lower = deepPictureOn(*reference, small, width, height, 0, 0, width, height, limit / 2);
+    EXPECT_EQ(lower->orbit, reference->orbit);
+    EXPECT_EQ(lower->orbitLast, std::min(reference->orbitLast, limit / 2));
     // A larger picture needs a table of its own that reaches its corners.
     const auto outside = deepPictureOn(*reference, large, width, height, 0, 0, width, height, limit);
     const FloatExp reach = referenceReach(*reference, large, width, height);
     EXPECT_TRUE(sameFloat(outside->blaReach, reach));
     EXPECT_TRUE(reference->blaReach < reach);
+    EXPECT_NE(outside->bla, reference->bla);
+    EXPECT_EQ(outside->orbit, reference->orbit);
     // A reference without a table (a movie's) leaves every picture its own.
     const auto bare = buildDeepReference(seahorseX(), seahorseY(), gridBits(small) + 64, limit);
-    EXPECT_TRUE(bare->bla.empty());
+    EXPECT_EQ(bare->blaGate(), nullptr);
     const auto own = deepPictureOn(*bare, small, width, height, 0, 0, width, height, limit);
-    EXPECT_FALSE(own->bla.empty());
+    EXPECT_NE(own->blaGate(), nullptr);
     EXPECT_TRUE(sameFloat(own->blaReach, referenceReach(*bare, small, width, height)));
     // The orbit must reach the picture's limit.
     EXPECT_THROW(deepPictureOn(*bare, small, width, height, 0, 0, width, height, limit + 1), std::invalid_argument);
