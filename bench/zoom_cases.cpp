@@ -6,7 +6,9 @@
 // (each drag centred on its nucleus), and round the start view's reference
 // point (each drag a little off it, as a user following one feature zooms),
 // where every picture can take the kept orbit. Every run prints the time of
-// each picture and how its orbit was had.
+// each picture and how its orbit was had. Beside them, what a reused orbit
+// still costs: the approximation table, built anew for each view, against
+// the orbit itself.
 #include "zoom_cases.h"
 #include "deep_points.h"
 
@@ -18,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "explorer/deep/deep_picture.h"
 #include "explorer/deep/orbit_cache.h"
+#include "explorer/deep/reference_orbit.h"
 #include "explorer/deep/reference_point.h"
 #include "explorer/picture/progressive_picture.h"
 #include "explorer/view/deep_region.h"
@@ -94,6 +98,20 @@ void addZoomCases(std::vector<BenchCase> &cases, unsigned threads) {
     };
     const Named paths[] = {{"towards-minibrot", towardsMinibrot()}, {"round-reference", roundReference()}};
     const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const PreciseRegion start = squareAround(DeepReal(kMinibrotX), DeepReal(kMinibrotY), DeepReal("1e-100"));
+    const ReferencePoint point = chooseReferencePoint(start);
+    const std::string orbitName = "zoom/reference-orbit/minibrot-1e-100-100000";
+    cases.push_back({orbitName, "", Comparison::none, 3, nullptr, [point] {
+                         return std::int64_t{computeReferenceOrbit(point.x, point.y, kLimit, point.bits).last};
+                     }});
+    auto reference = std::make_shared<std::shared_ptr<DeepPicture>>();
+    cases.push_back({"zoom/approximation-table/minibrot-1e-100-100000", orbitName, Comparison::time, 3,
+                     [reference, point] { *reference = buildDeepReference(point.x, point.y, point.bits, kLimit); },
+                     [reference, start] {
+                         DeepPicture copy = **reference;
+                         buildReferenceTable(copy, referenceReach(copy, start, kWidth, kHeight));
+                         return std::int64_t{0};
+                     }});
     for (const Named &p : paths) {
         const std::string fresh = "zoom/fresh-orbits/" + std::string(p.name) + "-1e-100-100000/" + size;
         const std::string reused = "zoom/orbit-reuse/" + std::string(p.name) + "-1e-100-100000/" + size;
