@@ -6,7 +6,8 @@
 // (each drag centred on its nucleus), and round the start view's reference
 // point (each drag a little off it, as a user following one feature zooms),
 // where every picture can take the kept orbit. Every run prints the time of
-// each picture and how its orbit was had. Beside them, what a reused orbit
+// each picture, to its first coarse preview and to its end, and how its orbit
+// was had. Beside them, what a reused orbit
 // still costs: the approximation table, built anew for each view, against
 // the orbit itself.
 #include "zoom_cases.h"
@@ -24,8 +25,11 @@
 #include "explorer/deep/orbit_cache.h"
 #include "explorer/deep/reference_orbit.h"
 #include "explorer/deep/reference_point.h"
+#include "explorer/picture/progressive_passes.h"
 #include "explorer/picture/progressive_picture.h"
 #include "explorer/view/deep_region.h"
+#include "orvel/os/os_threads.h"
+#include "orvel/threads/background_job.h"
 
 namespace {
 
@@ -65,23 +69,42 @@ const char *howHad(const OrbitCache::Counts &before, const OrbitCache::Counts &a
 
 std::int64_t zoom(const std::string &name, const Path &path, unsigned threads, bool reuse) {
     auto cache = reuse ? std::make_shared<OrbitCache>() : nullptr;
-    const std::atomic<bool> stop{false};
+    std::int64_t firstPass = 0;
+    for (int row = 0; row < kHeight; ++row)
+        firstPass += passColumnCount(0, row, kWidth);
     std::int64_t sum = 0;
-    std::string line = name + ":";
+    std::string line = name + " (first preview / whole, ms):";
     for (std::size_t k = 0; k < path.size(); ++k) {
         const OrbitCache::Counts before = cache ? cache->counts() : OrbitCache::Counts{};
         const auto start = std::chrono::steady_clock::now();
-        ProgressivePicture picture(path[k], kWidth, kHeight, kLimit);
-        picture.setOrbitCache(cache);
-        picture.run(stop, threads);
+        auto since = [start] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        };
+        auto picture = std::make_shared<ProgressivePicture>(path[k], kWidth, kHeight, kLimit);
+        picture->setOrbitCache(cache);
+        // In the background as the window runs it, watched every millisecond
+        // for the moment the window could show the whole view coarsely.
+        double previewMs = -1;
+        {
+            orvel::BackgroundJob job("Picture",
+                                     [picture, threads](const std::atomic<bool> &stop) { picture->run(stop, threads); });
+            while (!job.isFinished()) {
+                if (previewMs < 0 && picture->progress().pixelsDone >= firstPass)
+                    previewMs = since();
+                orvel::os::sleepMs(1);
+            }
+        }
+        if (previewMs < 0)
+            previewMs = since();
+        const double ms = since();
         std::vector<int> counts(static_cast<std::size_t>(kWidth) * kHeight);
-        picture.collect(counts.data(), {});
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        picture->collect(counts.data(), {});
         for (int c : counts)
             sum += c;
         if (k == 0)
             continue; // the start view: not a drag
-        line += " " + std::to_string(static_cast<int>(ms + 0.5)) + " ms";
+        line += " " + std::to_string(static_cast<int>(previewMs + 0.5)) + "/" +
+                std::to_string(static_cast<int>(ms + 0.5));
         if (cache)
             line += std::string(" (") + howHad(before, cache->counts()) + ")";
     }
