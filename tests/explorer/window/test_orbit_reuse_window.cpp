@@ -17,31 +17,31 @@
 
 namespace {
 
-using OrbitReuseWindowTest = ExplorerWindowTest;
-
-// Every count of the window's finished picture is the fresh picture's.
-void expectFreshCounts(MandelbrotWindow &window, const char *step)
-{
-    window.finishDeepPicture();
-    const int width = ExplorerWindowTest::kWidth, height = ExplorerWindowTest::kHeight;
-    const auto fresh = buildDeepPicture(*window.preciseRegion, width, height, window.maxIterations);
-    int differ = 0;
-    for (int row = 0; row < height; ++row) {
-        int counts[ExplorerWindowTest::kWidth];
-        countDeepRow(*fresh, row, width, counts);
-        for (int column = 0; column < width; ++column)
-            differ += window.iterationCounts[row * width + column] != counts[column];
+class OrbitReuseWindowTest : public ExplorerWindowTest {
+protected:
+    // Every count of the window's finished picture is the fresh picture's.
+    void expectFreshCounts(const char *step)
+    {
+        window->finishDeepPicture();
+        const auto fresh = buildDeepPicture(*window->preciseRegion, kWidth, kHeight, window->maxIterations);
+        int differ = 0;
+        for (int row = 0; row < kHeight; ++row) {
+            int counts[kWidth];
+            countDeepRow(*fresh, row, kWidth, counts);
+            for (int column = 0; column < kWidth; ++column)
+                differ += window->iterationCounts[row * kWidth + column] != counts[column];
+        }
+        EXPECT_EQ(differ, 0) << step;
     }
-    EXPECT_EQ(differ, 0) << step;
-}
 
-void expectCounts(const MandelbrotWindow &window, int computed, int reused, int extended, const char *step)
-{
-    const OrbitCache::Counts counts = window.orbitCache->counts();
-    EXPECT_EQ(counts.computed, computed) << step;
-    EXPECT_EQ(counts.reused, reused) << step;
-    EXPECT_EQ(counts.extended, extended) << step;
-}
+    void expectCounts(int computed, int reused, int extended, const char *step)
+    {
+        const OrbitCache::Counts counts = window->orbitCache->counts();
+        EXPECT_EQ(counts.computed, computed) << step;
+        EXPECT_EQ(counts.reused, reused) << step;
+        EXPECT_EQ(counts.extended, extended) << step;
+    }
+};
 
 TEST_F(OrbitReuseWindowTest, DragBackAndHigherLimitReuseTheOrbit)
 {
@@ -50,8 +50,8 @@ TEST_F(OrbitReuseWindowTest, DragBackAndHigherLimitReuseTheOrbit)
                                                        DeepReal("1e-30"))));
     window->setMaxIterations(1500);
     window->renderWithComputing();
-    expectFreshCounts(*window, "first");
-    expectCounts(*window, 1, 0, 0, "first");
+    expectFreshCounts("first");
+    expectCounts(1, 0, 0, "first");
 
     // A drag of a quarter of the view round the reference point's pixel.
     const PreciseRegion before = *window->preciseRegion;
@@ -62,18 +62,18 @@ TEST_F(OrbitReuseWindowTest, DragBackAndHigherLimitReuseTheOrbit)
         static_cast<double>((before.yMax - point.y) / (before.yMax - before.yMin) * kHeight)));
     leftDrag(px - 31, py - 31, px + 31, py + 31);
     ASSERT_NE(window->preciseRegion->xMin, before.xMin);
-    expectFreshCounts(*window, "drag");
-    expectCounts(*window, 1, 1, 0, "drag");
+    expectFreshCounts("drag");
+    expectCounts(1, 1, 0, "drag");
 
     window->goBack();
     ASSERT_EQ(window->preciseRegion->xMin, before.xMin);
-    expectFreshCounts(*window, "back");
-    expectCounts(*window, 1, 2, 0, "back");
+    expectFreshCounts("back");
+    expectCounts(1, 2, 0, "back");
 
     window->setMaxIterations(4000);
     window->renderWithComputing();
-    expectFreshCounts(*window, "limit");
-    expectCounts(*window, 1, 2, 1, "limit");
+    expectFreshCounts("limit");
+    expectCounts(1, 2, 1, "limit");
 }
 
 } // namespace
