@@ -17,6 +17,7 @@
 #include "explorer/kernel/row_kernel.h"
 #include "workloads.h"
 #include "xml_workloads.h"
+#include "zoom_cases.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ std::vector<BenchCase> benchmarkCases(unsigned threads) {
     addXmlCases(cases);
     addDeepCases(cases, threads);
     addOrbitCases(cases);
+    addZoomCases(cases, threads);
     addColourCases(cases, threads);
     return cases;
 }

@@ -5,7 +5,9 @@
 #include <stdexcept>
 
 #include "explorer/view/deep_region.h"
+#include "explorer/deep/orbit_cache.h"
 #include "explorer/deep/reference_orbit.h"
+#include "explorer/deep/reference_point.h"
 #include "explorer/view/view.h"
 
 namespace {
@@ -49,10 +51,11 @@ FloatExp gridReach(const DeepPicture &picture, int width, int height) {
 } // namespace
 
 std::shared_ptr<DeepPicture> buildDeepReference(const DeepReal &cx, const DeepReal &cy, int bits, int limit,
-                                                OrbitMonitor *monitor) {
+                                                OrbitMonitor *monitor, OrbitCache *cache) {
     auto picture = std::make_shared<DeepPicture>();
     picture->limit = limit;
-    ReferenceOrbit reference = computeReferenceOrbit(cx, cy, limit, bits, monitor);
+    ReferenceOrbit reference =
+        cache ? cache->orbit(cx, cy, limit, bits, monitor) : computeReferenceOrbit(cx, cy, limit, bits, monitor);
     if (reference.stopped)
         return nullptr;
     picture->orbitBits = orbitPrecision(bits);
@@ -80,12 +83,9 @@ void buildReferenceTable(DeepPicture &reference, const FloatExp &reach) {
 }
 
 std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int width, int height, int limit,
-                                              bool useBla, OrbitMonitor *monitor) {
-    // The reference needs the grid's bits plus room for the pixel spacing.
-    const int bits = gridBits(region) + 64;
-    const DeepReal centreX = (region.xMin + region.xMax) / 2;
-    const DeepReal centreY = (region.yMin + region.yMax) / 2;
-    std::shared_ptr<DeepPicture> picture = buildDeepReference(centreX, centreY, bits, limit, monitor);
+                                              bool useBla, OrbitMonitor *monitor, OrbitCache *cache) {
+    const ReferencePoint point = chooseReferencePoint(region);
+    std::shared_ptr<DeepPicture> picture = buildDeepReference(point.x, point.y, point.bits, limit, monitor, cache);
     if (!picture)
         return nullptr;
     picture->width = width;
@@ -131,10 +131,11 @@ std::shared_ptr<DeepPicture> deepPictureOn(const DeepPicture &reference, const P
     return picture;
 }
 
-void prepareDeepPicture(MandelbrotView &view) {
+void prepareDeepPicture(MandelbrotView &view, OrbitCache *cache) {
     view.deepPicture.reset();
     if (!view.preciseRegion || view.mappingWidth() <= 0 || view.mappingHeight() <= 0)
         return;
     view.deepPicture =
-        buildDeepPicture(*view.preciseRegion, view.mappingWidth(), view.mappingHeight(), view.maxIterations);
+        buildDeepPicture(*view.preciseRegion, view.mappingWidth(), view.mappingHeight(), view.maxIterations, true,
+                         nullptr, cache);
 }

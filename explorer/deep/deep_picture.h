@@ -1,5 +1,5 @@
-// Everything the rows of a deep picture share: the reference orbit (of the
-// region's centre, in high precision), the bilinear approximation table, and
+// Everything the rows of a deep picture share: the reference orbit (of a
+// point chosen from the region alone, reference_point.h, in high precision), the bilinear approximation table, and
 // the pixel grid as offsets from the reference in FloatExp. It is made once
 // per picture on the rendering thread and only read by the workers.
 //
@@ -28,6 +28,7 @@
 #include "explorer/view/deep_number.h"
 
 class MandelbrotView;
+class OrbitCache;
 struct OrbitMonitor;
 struct PreciseRegion;
 
@@ -74,14 +75,16 @@ public:
 // Without useBla the table stays empty (for comparisons). Throws
 // std::bad_alloc when orbit or table cannot be had.
 // With a monitor, its stop can end the orbit early; the result is then null.
+// With a cache, the orbit is taken from it where it can be (the same counts).
 std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int width, int height, int limit,
-                                              bool useBla = true, OrbitMonitor *monitor = nullptr);
+                                              bool useBla = true, OrbitMonitor *monitor = nullptr,
+                                              OrbitCache *cache = nullptr);
 
 // A reference for pictures to share: the orbit of (cx, cy) up to limit
 // iterations with at least `bits` fraction bits, and no pixel grid or table
 // yet. std::bad_alloc as above.
 std::shared_ptr<DeepPicture> buildDeepReference(const DeepReal &cx, const DeepReal &cy, int bits, int limit,
-                                                OrbitMonitor *monitor = nullptr);
+                                                OrbitMonitor *monitor = nullptr, OrbitCache *cache = nullptr);
 
 // The largest offset from reference's point of any pixel of region's grid at
 // width x height (one of its corners): what a table must reach.
@@ -102,4 +105,4 @@ std::shared_ptr<DeepPicture> deepPictureOn(const DeepPicture &reference, const P
 // For the renderers, after updateMapping and before the rows are counted:
 // in the deep regime makes view.deepPicture for the mapping's size and the
 // view's limit; in the double regime drops it. std::bad_alloc as above.
-void prepareDeepPicture(MandelbrotView &view);
+void prepareDeepPicture(MandelbrotView &view, OrbitCache *cache = nullptr);

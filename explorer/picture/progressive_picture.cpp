@@ -8,6 +8,7 @@
 
 #include "explorer/deep/deep_kernel.h"
 #include "explorer/deep/deep_picture.h"
+#include "explorer/deep/orbit_cache.h"
 #include "explorer/picture/progressive_passes.h"
 #include "orvel/threads/clock.h"
 
@@ -40,6 +41,11 @@ ProgressivePicture::~ProgressivePicture() = default;
 void ProgressivePicture::setNotify(std::function<void()> newNotify)
 {
     notify = std::move(newNotify);
+}
+
+void ProgressivePicture::setOrbitCache(std::shared_ptr<OrbitCache> cache)
+{
+    orbitCache = std::move(cache);
 }
 
 void ProgressivePicture::setPhase(Phase newPhase)
@@ -82,7 +88,7 @@ void ProgressivePicture::run(const std::atomic<bool> &stopFlag, unsigned threads
     setPhase(Phase::orbit);
     try {
         if (pixels > 0)
-            deep = buildDeepPicture(region, pictureWidth, pictureHeight, limit, true, &orbitMonitor);
+            deep = buildDeepPicture(region, pictureWidth, pictureHeight, limit, true, &orbitMonitor, orbitCache.get());
     } catch (const std::bad_alloc &) {
         setPhase(Phase::failed);
         return;

@@ -31,6 +31,7 @@
 #include "orvel/threads/thread_pool.h"
 
 class DeepPicture;
+class OrbitCache;
 class ProgressivePicture;
 
 // A work item: a share of one pass. Each worker of the pool gets one per
@@ -83,6 +84,10 @@ public:
     void setNotify(std::function<void()> notify);
     static constexpr int kNotifyMs = 40;
 
+    // Orbits to take the reference from where they fit and to leave the new
+    // one in (orbit_cache.h); none by default. Set before run.
+    void setOrbitCache(std::shared_ptr<OrbitCache> cache);
+
     // The whole computation, on the calling (background) thread, with a pool
     // of `threads` workers (0: all in the calling thread). Returns when it is
     // done, stopped or has failed.
@@ -118,6 +123,7 @@ private:
     const int pictureHeight;
     const int limit;
     std::function<void()> notify;
+    std::shared_ptr<OrbitCache> orbitCache;
     const std::atomic<bool> *stop = nullptr;
 
     std::shared_ptr<DeepPicture> deep;

@@ -65,6 +65,7 @@ void MandelbrotWindow::startDeepPicture(fenlo::Size size, std::int32_t startMs)
     }
     if (exists())
         progressive->setNotify(deepWork.notifier(handle));
+    progressive->setOrbitCache(orbitCache);
     deepProgress = progressive;
     deepStartMs = startMs;
     timeLine = progressText(progressive->progress(), 0);

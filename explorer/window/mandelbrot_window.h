@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+#include "explorer/deep/orbit_cache.h"
 #include "explorer/kernel/count_function.h"
 #include "explorer/picture/kept_extras.h"
 #include "explorer/picture/progressive_picture.h"
@@ -165,6 +166,9 @@ public:
     // The news of a background job: takes what the deep picture has
     // finished, colours and shows it.
     void handleUserMessage30(LPARAM lParam) override;
+    // The last reference orbits of deep pictures, for the next ones to reuse;
+    // shared with the jobs that use it, so it outlives any of them.
+    const std::shared_ptr<OrbitCache> orbitCache = std::make_shared<OrbitCache>();
 
     // One count per pixel of the picture, row-major, row 0 at the top.
     std::unique_ptr<int[]> iterationCounts;

@@ -110,7 +110,7 @@ void MandelbrotWindow::renderPicture(fenlo::Size size, bool force, CountFunction
     if (countFunction == computeCount) {
         // Deep views: the reference orbit and its tables, before any row.
         try {
-            prepareDeepPicture(*this);
+            prepareDeepPicture(*this, orbitCache.get());
         } catch (const std::bad_alloc &) {
             throw orvel::LibraryException("Not enough memory for the reference orbit of " +
                                           orvel::formatNumber(maxIterations) + " iterations");

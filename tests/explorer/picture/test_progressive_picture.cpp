@@ -11,6 +11,7 @@
 
 #include "explorer/deep/deep_kernel.h"
 #include "explorer/deep/deep_picture.h"
+#include "explorer/deep/orbit_cache.h"
 #include "explorer/picture/progressive_passes.h"
 #include "explorer/picture/progressive_picture.h"
 #include "explorer/view/support/deep_views.h"
@@ -180,6 +181,41 @@ TEST(ProgressivePicture, StopDuringALongOrbitEndsItEarly) {
     EXPECT_LT(picture->progress().orbitDone, kLongLimit);
     std::vector<int> shown(16, -1);
     EXPECT_FALSE(picture->collect(shown.data(), {}));
+}
+
+// The window's case: a picture is stopped while it grows the orbit, and the
+// next one, started at once on another thread, wants the same orbit from the
+// cache. It waits for the stopped one to hand the orbit back, goes on from
+// where it stopped, and ends with the counts of a fresh picture.
+TEST(ProgressivePicture, TheNextPictureTakesUpTheOrbitOfAStoppedOne) {
+    const auto cache = std::make_shared<OrbitCache>();
+    const PreciseRegion region = squareAround(seahorseX(), seahorseY(), DeepReal("1e-200"));
+    constexpr int kOrbitLimit = 60000;
+    auto first = std::make_shared<ProgressivePicture>(region, 6, 4, kOrbitLimit);
+    first->setOrbitCache(cache);
+    auto second = std::make_shared<ProgressivePicture>(region, 6, 4, kOrbitLimit);
+    second->setOrbitCache(cache);
+    {
+        orvel::BackgroundJob job1("Picture", [first](const std::atomic<bool> &stop) { first->run(stop, 1); });
+        while (first->progress().orbitDone < 1024)
+            orvel::os::sleepMs(1);
+        job1.requestStop();
+        orvel::BackgroundJob job2("Picture", [second](const std::atomic<bool> &stop) { second->run(stop, 2); });
+        job2.wait();
+    }
+    EXPECT_EQ(second->phase(), ProgressivePicture::Phase::done);
+    std::vector<int> counts(24, -1);
+    second->collect(counts.data(), {});
+    const auto fresh = buildDeepPicture(region, 6, 4, kOrbitLimit);
+    std::vector<int> expected(24);
+    for (int row = 0; row < 4; ++row)
+        countDeepRow(*fresh, row, 6, expected.data() + row * 6);
+    EXPECT_EQ(counts, expected);
+    const OrbitCache::Counts tally = cache->counts();
+    EXPECT_EQ(tally.computed, 1);
+    // Stopped before its end: the second picture grew it further (or, on a
+    // slow machine where the first one finished the orbit, took it whole).
+    EXPECT_EQ(tally.extended + tally.reused, 1);
 }
 
 }  // namespace
