@@ -109,30 +109,37 @@ void setInteriorExtras(const ExtrasRow &out, int column, int limit) {
         out.slope[column] = 0.0f;
 }
 
+void storeExtras(const ExtrasRow &out, int column, int count, int limit, double zr, double zi, double dr, double di,
+                 double cr, double ci, double pixel) {
+    if (count >= limit || count <= 0) {
+        setInteriorExtras(out, column, limit);
+        return;
+    }
+    ExtrasWanted wanted;
+    wanted.distance = out.distance != nullptr;
+    wanted.slope = out.slope != nullptr;
+    const EscapeExtras extras = finishExtras(zr, zi, dr, di, 1.0, count, cr, ci, wanted);
+    if (out.smooth)
+        out.smooth[column] = extras.smooth;
+    if (out.distance)
+        out.distance[column] = static_cast<float>(extras.distance / pixel);
+    if (out.slope)
+        out.slope[column] = extras.slope;
+}
+
 void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int *counts, const ExtrasRow &out) {
     if (!out.wanted())
         return;
     const double pixel = std::fabs(xMap.factor);
-    ExtrasWanted wanted;
-    wanted.distance = out.distance != nullptr;
-    wanted.slope = out.slope != nullptr;
     // Escaped pixels go four at a time, in row order: neighbours have similar
     // counts, so lanes seldom wait long for the longest.
     Batch batch;
     const auto flush = [&] {
         double zr[kBatch], zi[kBatch], dr[kBatch], di[kBatch];
         iterateBatch(batch, ci, zr, zi, dr, di);
-        for (int lane = 0; lane < batch.size; ++lane) {
-            const int column = batch.column[lane];
-            const EscapeExtras extras = finishExtras(zr[lane], zi[lane], dr[lane], di[lane], 1.0, batch.count[lane],
-                                                     batch.cr[lane], ci, wanted);
-            if (out.smooth)
-                out.smooth[column] = extras.smooth;
-            if (out.distance)
-                out.distance[column] = static_cast<float>(extras.distance / pixel);
-            if (out.slope)
-                out.slope[column] = extras.slope;
-        }
+        for (int lane = 0; lane < batch.size; ++lane)
+            storeExtras(out, batch.column[lane], batch.count[lane], limit, zr[lane], zi[lane], dr[lane], di[lane],
+                        batch.cr[lane], ci, pixel);
         batch = Batch();
     };
     for (int column = 0; column < width; ++column) {

@@ -59,3 +59,10 @@ void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int
 
 // Writes the interior values into column c of out.
 void setInteriorExtras(const ExtrasRow &out, int column, int limit);
+
+// Writes column c's extras into out from its count and the orbit's last z and
+// dz/dc (ignored unless out wants distance or slope), taken after `count`
+// steps; interior values for counts outside 0 < count < limit. The one place
+// that turns an orbit into stored extras, whichever loop iterated it.
+void storeExtras(const ExtrasRow &out, int column, int count, int limit, double zr, double zi, double dr, double di,
+                 double cr, double ci, double pixel);
