@@ -1,10 +1,10 @@
 // What a depth-revealing colouring needs of an escaped pixel beyond its count:
 // a continuous escape value, the exterior distance estimate and the direction
-// in which that surface slopes. The kernels stay as they are (their counts are
-// the product, and they run the same with or without these); a pixel whose
-// count is known is iterated once more, with its derivative dz/dc, in the
-// plain loop's arithmetic, so its orbit is bit for bit the one that gave the
-// count.
+// in which that surface slopes. The row kernels hand out an escaped orbit's
+// last z and dz/dc as they count (countRowWithExtras); where only the count
+// is known (extrasRow, the reference), the pixel is iterated once more, with
+// its derivative, in the plain loop's arithmetic, so its orbit is bit for bit
+// the one that gave the count. Both end in finishExtras.
 #pragma once
 
 #include "explorer/view/linear_map.h"
