@@ -2,37 +2,9 @@
 #include "explorer/kernel/escape_extras.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace {
-
-// log2 of a positive normal double, about 2e-11 from the true value: the
-// exponent, then ln of the mantissa m in [sqrt(1/2), sqrt(2)) as
-// 2 atanh((m - 1) / (m + 1)), whose series is cut after s^11 (|s| < 0.172).
-// Every escaped pixel takes two or three of these; the library's log2 was a
-// fifth of a smooth picture's time. Anything else goes to the library.
-double log2Fast(double x) {
-    if (!(x >= DBL_MIN && x <= DBL_MAX))
-        return std::log2(x);
-    std::uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    int exponent = static_cast<int>(bits >> 52) - 1023;
-    bits = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
-    double m;
-    std::memcpy(&m, &bits, sizeof m);
-    if (m > 1.4142135623730951) {
-        m *= 0.5;
-        ++exponent;
-    }
-    const double s = (m - 1.0) / (m + 1.0);
-    const double s2 = s * s;
-    const double ln =
-        s * (2.0 + s2 * (2.0 / 3.0 + s2 * (2.0 / 5.0 + s2 * (2.0 / 7.0 + s2 * (2.0 / 9.0 + s2 * (2.0 / 11.0))))));
-    return static_cast<double>(exponent) + ln * 1.4426950408889634;
-}
 
 // Four orbits at once in the compiler's generic vectors (two SSE2 registers
 // each, or one AVX register where the build allows it): every lane performs
@@ -98,12 +70,12 @@ EscapeExtras finishExtras(double zr, double zi, double dr, double di, double uni
     }
     EscapeExtras extras;
     // log2 |z| = log2(|z|^2) / 2.
-    const double log2R2 = log2Fast(r2);
-    extras.smooth = static_cast<float>(steps + 1 - log2Fast(0.5 * log2R2));
+    const double log2Radius = 0.5 * std::log2(r2);
+    extras.smooth = static_cast<float>(steps + 1 - std::log2(log2Radius));
     if (wanted.distance) {
         // |z| ln|z| = sqrt(r2) ln(r2) / 2.
-        constexpr double kLn2 = 0.6931471805599453;
-        extras.distance = std::sqrt(r2) * (log2R2 * kLn2) / std::hypot(dr, di);
+        const double derivative = std::hypot(dr, di);
+        extras.distance = std::sqrt(r2) * std::log(r2) / derivative;
     }
     // z / dz has the direction of z * conj(dz).
     if (wanted.slope)

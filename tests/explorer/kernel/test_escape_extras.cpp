@@ -88,13 +88,11 @@ TEST(EscapeExtras, DistanceAgreesWithFiniteDifferencesOfDirectIteration) {
     }
 }
 
-// finishExtras against the same formulas in long double with the library's
-// logarithms, from orbits just escaped (|z| a little above 2) to far out,
-// all round the circle. Its own logarithms are good to about 2e-11, so the
-// smooth value stays within 1e-9 of the reference before it is rounded to a
-// float (which then costs at most half a float step), and the distance
-// within 1e-9 of it relatively: no picture can show the difference.
-TEST(EscapeExtras, ValuesMatchTheLibraryLogarithms) {
+// finishExtras against its formulas in long double, from orbits just
+// escaped (|z| a little above 2) to far out, all round the circle: the steps
+// past the escape, the smooth value to within rounding to a float, the
+// distance to 1e-9 (double rounding of a few dozen operations).
+TEST(EscapeExtras, ValuesMatchTheirFormulasInLongDouble) {
     const double cs[][2] = {{-2.1, 0.0}, {0.4, 0.3}, {-0.75, 0.1}, {0.26, 0.0}, {-1.77, 0.005}, {300.0, -700.0}};
     const double radii[] = {2.0000001, 2.5, 3.7, 5.9, 100.0, 1e5, 1e150};
     const int steps = 37;
