@@ -37,8 +37,10 @@ struct ExtrasWanted {
     bool distance = true;
     bool slope = true;
 };
+// stepsPast: how many of the steps were already made past the escape (by a
+// kernel that iterates on), out of the kExtrasMaxSteps allowed.
 EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
-                          double ci, ExtrasWanted wanted = ExtrasWanted());
+                          double ci, ExtrasWanted wanted = ExtrasWanted(), int stepsPast = 0);
 
 // The extras of the pixel c whose escape count is count (0 < count < limit of
 // whichever kernel gave it).
@@ -60,9 +62,10 @@ void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int
 // Writes the interior values into column c of out.
 void setInteriorExtras(const ExtrasRow &out, int column, int limit);
 
-// Writes column c's extras into out from its count and the orbit's last z and
-// dz/dc (ignored unless out wants distance or slope), taken after `count`
-// steps; interior values for counts outside 0 < count < limit. The one place
-// that turns an orbit into stored extras, whichever loop iterated it.
+// Writes column c's extras into out from its count and the orbit's z and
+// dz/dc (ignored unless out wants distance or slope) after `steps` >= count
+// steps, that is steps - count past the escape; interior values for counts
+// outside 0 < count < limit. The one place that turns an orbit into stored
+// extras, whichever loop iterated it.
 void storeExtras(const ExtrasRow &out, int column, int count, int limit, double zr, double zi, double dr, double di,
-                 double cr, double ci, double pixel);
+                 int steps, double cr, double ci, double pixel);

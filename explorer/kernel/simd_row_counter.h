@@ -51,13 +51,14 @@
 // Extras. The depth colourings need an escaped orbit's last z, and for
 // distance and slope its derivative dz/dc; iterating every escaped orbit a
 // second time would cost many times the counting. With kCarry above
-// Carry::count a lane's z stops changing at the step whose test failed (a
-// blend per step instead of running on until the check), and with
-// Carry::derivative the lanes also carry dz/dc, in escapeExtras's operations
-// and order. A finished lane then hands z and dz/dc to storeExtras, whose few
-// scalar steps past the escape radius touch only escaped pixels. Neither
-// changes a count: the frozen lanes are no longer counted, and the active ones
-// make the same operations as before. Plain counting (Carry::count) compiles
+// Carry::count a lane that escaped goes on with finishExtras's steps past the
+// escape (same operations) while it waits for the check, and stops changing
+// once |z| passes kExtrasRadius (a blend per step instead of running on
+// blindly); with Carry::derivative the lanes also carry dz/dc, in
+// escapeExtras's operations and order. A finished lane then hands z, dz/dc
+// and its number of steps to storeExtras, which makes the steps still missing
+// in scalar code. Neither changes a count: counting stops at the escape as
+// before, and the lanes still counted make the same operations as before. Plain counting (Carry::count) compiles
 // to the loop without either.
 #pragma once
 
@@ -132,10 +133,15 @@ private:
     // One step of the plain loop for every lane of a vector; see "Extras"
     // for what kCarry adds (dr and di are untouched under Carry::count).
     [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Real &dr, Real &di,
-                                                   Mask &active, Count &count, Real cr, Real ci, Real four,
-                                                   Count one) {
-        active = Ops::stillBounded(active, Ops::add(xx, yy), four);
+                                                   Mask &active, Mask &moving, Count &count, Count &steps,
+                                                   Real cr, Real ci, Real four, Real far, Count one) {
+        const Real r2 = Ops::add(xx, yy);
+        active = Ops::stillBounded(active, r2, four);
         count = Ops::countActive(count, active, one);
+        if constexpr (kCarry != Carry::count) {
+            moving = Ops::stillBounded(moving, r2, far);
+            steps = Ops::countActive(steps, moving, one);
+        }
         if constexpr (kCarry == Carry::derivative) {
             // 2 (z dz) + 1 from the z before this step; doubling by t + t
             // gives the same number as 2.0 * t.
@@ -143,8 +149,8 @@ private:
             const Real im = Ops::add(Ops::mul(x, di), Ops::mul(y, dr));
             const Real nextDr = Ops::add(Ops::add(re, re), Ops::splat(1.0));
             const Real nextDi = Ops::add(im, im);
-            dr = Ops::blend(active, nextDr, dr);
-            di = Ops::blend(active, nextDi, di);
+            dr = Ops::blend(moving, nextDr, dr);
+            di = Ops::blend(moving, nextDi, di);
         }
         Real nextX = Ops::add(Ops::sub(xx, yy), cr);
         Real nextY = Ops::add(Ops::mul(Ops::add(x, x), y), ci);
@@ -152,20 +158,27 @@ private:
             x = nextX;
             y = nextY;
         } else {
-            x = Ops::blend(active, nextX, x);
-            y = Ops::blend(active, nextY, y);
+            x = Ops::blend(moving, nextX, x);
+            y = Ops::blend(moving, nextY, y);
         }
         xx = Ops::mul(x, x);
         yy = Ops::mul(y, y);
     }
 
     // Hands a finished column's orbit to the extras (nothing when counting only).
-    void storeColumnExtras(int column, std::int64_t count, double x, double y, double dr, double di) const {
+    void storeColumnExtras(int column, std::int64_t count, std::int64_t steps, double x, double y, double dr,
+                           double di) const {
         if constexpr (kCarry != Carry::count) {
-            const int clamped = count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
-            storeExtras(*extras_, column, clamped, maxIterations_, x, y, dr, di, mapColumn(column), ci_, pixel_);
+            if (count >= maxIterations_) {
+                setInteriorExtras(*extras_, column, maxIterations_);
+                return;
+            }
+            storeExtras(*extras_, column, static_cast<int>(count), maxIterations_, x, y, dr, di,
+                        static_cast<int>(steps), mapColumn(column), ci_, pixel_);
         }
     }
+
+    static Real farRadius2() { return Ops::splat(kExtrasRadius * kExtrasRadius); }
 
     double mapColumn(int column) const { return xMap_.map(static_cast<double>(column)); }
 
@@ -216,9 +229,10 @@ private:
         const Real four = Ops::splat(4.0);
         const Real ci = Ops::splat(ci_);
         const Count one = Ops::splatCount(1);
+        const Real far = farRadius2();
         Real x[kUsed], y[kUsed], xx[kUsed], yy[kUsed], cr[kUsed], dr[kUsed], di[kUsed];
-        Mask active[kUsed];
-        Count count[kUsed];
+        Mask active[kUsed], moving[kUsed];
+        Count count[kUsed], steps[kUsed];
 #pragma GCC unroll 8
         for (int v = 0; v < kUsed; ++v) {
             const int base = v * kLanes;
@@ -226,18 +240,22 @@ private:
                 dr[v] = Ops::load(dr_ + base);
                 di[v] = Ops::load(di_ + base);
             }
+            if constexpr (kCarry != Carry::count)
+                steps[v] = Ops::loadCount(steps_ + base);
             x[v] = Ops::load(x_ + base);
             y[v] = Ops::load(y_ + base);
             xx[v] = Ops::load(xx_ + base);
             yy[v] = Ops::load(yy_ + base);
             cr[v] = Ops::load(cr_ + base);
             active[v] = Ops::maskFromBits(active_[v]);
+            moving[v] = active[v]; // a live lane is still counted when its group starts
             count[v] = Ops::loadCount(count_ + base);
         }
         for (int g = 0; g < kGroup; ++g) {
 #pragma GCC unroll 8
             for (int v = 0; v < kUsed; ++v)
-                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one);
+                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v], ci,
+                     four, far, one);
         }
         const Count limit = Ops::splatCount(maxIterations_);
         const Count groupLength = Ops::splatCount(kGroup);
@@ -265,6 +283,8 @@ private:
                 Ops::store(dr_ + base, dr[v]);
                 Ops::store(di_ + base, di[v]);
             }
+            if constexpr (kCarry != Carry::count)
+                Ops::storeCount(steps_ + base, steps[v]);
             Ops::storeCount(count_ + base, count[v]);
             active_[v] = act;
             if (due != 0) {
@@ -334,6 +354,7 @@ private:
         if constexpr (kCarry != Carry::count) {
             dr_[to] = dr_[from];
             di_[to] = di_[from];
+            steps_[to] = steps_[from];
         }
         count_[to] = count_[from];
         nextCheck_[to] = nextCheck_[from];
@@ -345,8 +366,10 @@ private:
     // are the caller's business.
     void makeIdle(int slot) {
         x_[slot] = y_[slot] = xx_[slot] = yy_[slot] = cr_[slot] = 0.0;
-        if constexpr (kCarry != Carry::count)
+        if constexpr (kCarry != Carry::count) {
             dr_[slot] = di_[slot] = 0.0;
+            steps_[slot] = 0;
+        }
         savedX_[slot] = savedY_[slot] = lastX_[slot] = lastY_[slot] = 0.0;
         count_[slot] = 0;
         nextCheck_[slot] = 0;
@@ -357,7 +380,8 @@ private:
         const std::int64_t count = count_[slot];
         const int result = stillActive || count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
         counts_[column_[slot]] = result;
-        storeColumnExtras(column_[slot], result, x_[slot], y_[slot], dr_[slot], di_[slot]);
+        if constexpr (kCarry != Carry::count)
+            storeColumnExtras(column_[slot], result, steps_[slot], x_[slot], y_[slot], dr_[slot], di_[slot]);
     }
 
     // Loads the next survivor into the slot, or makes it idle when the row has
@@ -383,6 +407,7 @@ private:
         if constexpr (kCarry != Carry::count) {
             dr_[slot] = survivorDr_[index];
             di_[slot] = survivorDi_[index];
+            steps_[slot] = survivorCount_[index];
         }
         cr_[slot] = mapColumn(survivorColumn_[index]);
         count_[slot] = survivorCount_[index];
@@ -417,10 +442,11 @@ private:
         const Real srcMin = Ops::splat(xMap_.srcMin);
         const Real factor = Ops::splat(xMap_.factor);
         const Real dstMin = Ops::splat(xMap_.dstMin);
+        const Real far = farRadius2();
         for (int first = begin; first < end; first += kSlots) {
             Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors], dr[kVectors], di[kVectors];
-            Mask active[kVectors];
-            Count count[kVectors];
+            Mask active[kVectors], moving[kVectors];
+            Count count[kVectors], steps[kVectors];
             unsigned interior[kVectors];
             unsigned toIterate = 0;
 #pragma GCC unroll 8
@@ -432,21 +458,23 @@ private:
                 const unsigned inRange = lanesBefore(end - base);
                 interior[v] = rowMeetsInterior_ ? wellInside(cr[v], ci) & inRange : 0u;
                 active[v] = Ops::maskFromBits(inRange & ~interior[v]);
+                moving[v] = active[v];
                 toIterate |= inRange & ~interior[v];
                 x[v] = y[v] = xx[v] = yy[v] = dr[v] = di[v] = Ops::splat(0.0);
-                count[v] = Ops::splatCount(0);
+                count[v] = steps[v] = Ops::splatCount(0);
             }
             // As in runGroup, the lanes still active are those counted in every
             // step so far.
-            int steps = 0;
-            while (toIterate != 0 && steps < sweepSteps_) {
+            int swept = 0;
+            while (toIterate != 0 && swept < sweepSteps_) {
                 for (int s = 0; s < 4; ++s) {
 #pragma GCC unroll 8
                     for (int v = 0; v < kVectors; ++v)
-                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one);
+                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v],
+                             ci, four, far, one);
                 }
-                steps += 4;
-                const Count all = Ops::splatCount(steps);
+                swept += 4;
+                const Count all = Ops::splatCount(swept);
                 unsigned any = 0;
                 for (int v = 0; v < kVectors; ++v)
                     any |= Ops::atLeast(count[v], all);
@@ -455,7 +483,7 @@ private:
             }
             // Finished lanes store their counts directly; the others are
             // collected in column order.
-            const Count all = Ops::splatCount(steps);
+            const Count all = Ops::splatCount(swept);
             const Count limit = Ops::splatCount(maxIterations_);
             for (int v = 0; v < kVectors; ++v) {
                 const int base = first + v * kLanes;
@@ -479,12 +507,13 @@ private:
                     Ops::store(sweptDi, di[v]);
                 }
                 if constexpr (kCarry != Carry::count) {
-                    std::int64_t finalCounts[kLanes];
+                    std::int64_t finalCounts[kLanes], sweptSteps[kLanes];
                     Ops::storeCount(finalCounts, finalCount);
+                    Ops::storeCount(sweptSteps, steps[v]);
                     for (unsigned bits = finished; bits != 0; bits &= bits - 1) {
                         const int lane = lowestLane(bits);
-                        storeColumnExtras(base + lane, finalCounts[lane], sweptX[lane], sweptY[lane], sweptDr[lane],
-                                          sweptDi[lane]);
+                        storeColumnExtras(base + lane, finalCounts[lane], sweptSteps[lane], sweptX[lane],
+                                          sweptY[lane], sweptDr[lane], sweptDi[lane]);
                     }
                 }
                 Ops::storeCount(sweptCount, count[v]);
@@ -530,6 +559,7 @@ private:
     alignas(64) double dr_[kSlots]; // dz/dc, carried for Carry::derivative (0 for lastZ, unused for count)
     alignas(64) double di_[kSlots];
     alignas(64) std::int64_t count_[kSlots];
+    alignas(64) std::int64_t steps_[kSlots]; // steps made, past the escape too (not for Carry::count)
     alignas(64) std::int64_t nextCheck_[kSlots];
     alignas(64) std::int64_t interval_[kSlots];
     int column_[kSlots];
