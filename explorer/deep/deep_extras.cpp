@@ -74,10 +74,13 @@ bool applyInDoubles(const BlaStep &step, const DeepPixel &s, double &dr, double 
     return true;
 }
 
-EscapeExtras finish(const DeepPicture &p, const DeepPixel &s, double zr, double zi, const Derivative &d, int n) {
+EscapeExtras finish(const DeepPicture &p, const DeepPixel &s, double zr, double zi, const Derivative &d, int n,
+                    ExtrasWanted wanted) {
     const std::complex<double> reference = p.orbitLast >= 1 ? p.orbitData()[1] : std::complex<double>();
     EscapeExtras extras = finishExtras(zr, zi, d.r, d.i, d.unit, n, reference.real() + s.dcr,
-                                       reference.imag() + s.dci);
+                                       reference.imag() + s.dci, wanted);
+    if (!wanted.distance)
+        return extras;
     // distance * 2^-scale / step, formed in logarithms: neither factor need
     // fit a double.
     const double log2Distance = std::log2(extras.distance) - static_cast<double>(d.scale) -
@@ -92,9 +95,11 @@ EscapeExtras interior(int limit) {
     return extras;
 }
 
-} // namespace
-
-EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int count) {
+// The orbit run once more; with kDerivative false dz/dc stays at its start
+// (the smooth value does not depend on it), which saves a complex product in
+// floating exponents per approximation block and four products per step.
+template <bool kDerivative>
+EscapeExtras rerun(const DeepPicture &p, const ComplexExp &dc, int count, ExtrasWanted wanted) {
     const int limit = p.limit;
     if (limit <= 0 || count >= limit)
         return interior(limit);
@@ -125,7 +130,7 @@ EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int co
                 if (!checked) {
                     const double r2 = zr * zr + zi * zi;
                     if (!(r2 <= 4.0))
-                        return finish(p, s, zr, zi, d, n);
+                        return finish(p, s, zr, zi, d, n, wanted);
                     if (r2 < d2 || m == last) {
                         dr = zr;
                         di = zi;
@@ -146,7 +151,8 @@ EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int co
                 }
                 if (gate && d2 < gate[m]) {
                     if (const BlaStep *step = p.bla->findDouble(m, d2, limit - n)) {
-                        d.block(*step);
+                        if constexpr (kDerivative)
+                            d.block(*step);
                         if (!applyInDoubles(*step, s, dr, di)) {
                             s.dz = step->a * ComplexExp(dr, di) + step->b * s.dc;
                             s.wide = true;
@@ -163,7 +169,8 @@ EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int co
                     }
                 }
                 // z after a rebase is dz itself (the reference restarts at 0).
-                d.step(orbit[m].real() + dr, orbit[m].imag() + di);
+                if constexpr (kDerivative)
+                    d.step(orbit[m].real() + dr, orbit[m].imag() + di);
                 const double tr = 2.0 * orbit[m].real() + dr;
                 const double ti = 2.0 * orbit[m].imag() + di;
                 const double nr = tr * dr - ti * di + s.dcr;
@@ -182,7 +189,7 @@ EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int co
             const ComplexExp z = reference + s.dz;
             const FloatExp r2 = z.norm();
             if (four < r2 || std::isnan(r2.m))
-                return finish(p, s, z.re.toDouble(), z.im.toDouble(), d, s.n);
+                return finish(p, s, z.re.toDouble(), z.im.toDouble(), d, s.n, wanted);
             if (r2 < d2 || s.m == last) {
                 s.dz = z;
                 d2 = r2;
@@ -194,14 +201,16 @@ EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int co
         s.checked = false;
         if (gate && BlaTable::mayStartAt(s.m)) {
             if (const BlaStep *step = p.bla->find(s.m, sqrt(d2), limit - s.n)) {
-                d.block(*step);
+                if constexpr (kDerivative)
+                    d.block(*step);
                 s.dz = step->a * s.dz + step->b * dc0;
                 s.m += step->length;
                 s.n += step->length;
                 continue;
             }
         }
-        d.step(orbit[s.m].real() + s.dz.re.toDouble(), orbit[s.m].imag() + s.dz.im.toDouble());
+        if constexpr (kDerivative)
+            d.step(orbit[s.m].real() + s.dz.re.toDouble(), orbit[s.m].imag() + s.dz.im.toDouble());
         const ComplexExp twice(2.0 * orbit[s.m].real(), 2.0 * orbit[s.m].imag());
         s.dz = (twice + s.dz) * s.dz + dc0;
         ++s.m;
@@ -209,9 +218,18 @@ EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int co
     }
 }
 
+} // namespace
+
+EscapeExtras deepEscapeExtras(const DeepPicture &p, const ComplexExp &dc, int count, ExtrasWanted wanted) {
+    return wanted.distance || wanted.slope ? rerun<true>(p, dc, count, wanted) : rerun<false>(p, dc, count, wanted);
+}
+
 void deepExtrasRow(const DeepPicture &p, int row, int width, const int *counts, const ExtrasRow &out) {
     if (!out.wanted())
         return;
+    ExtrasWanted wanted;
+    wanted.distance = out.distance != nullptr;
+    wanted.slope = out.slope != nullptr;
     const FloatExp rowOffset = p.rowOffset(row);
     for (int column = 0; column < width; ++column) {
         const int count = counts[column];
@@ -219,7 +237,8 @@ void deepExtrasRow(const DeepPicture &p, int row, int width, const int *counts, 
             setInteriorExtras(out, column, p.limit);
             continue;
         }
-        const EscapeExtras extras = deepEscapeExtras(p, ComplexExp(p.columnOffset(column), rowOffset), count);
+        const EscapeExtras extras =
+            deepEscapeExtras(p, ComplexExp(p.columnOffset(column), rowOffset), count, wanted);
         if (out.smooth)
             out.smooth[column] = extras.smooth;
         if (out.distance)

@@ -11,7 +11,10 @@ class DeepPicture;
 
 // The extras of the pixel at offset dc whose count is count (below the
 // picture's limit); the distance is in pixels (of the picture's width step).
-EscapeExtras deepEscapeExtras(const DeepPicture &picture, const ComplexExp &dc, int count);
+// Only the values wanted are computed (finishExtras); without distance and
+// slope the derivative is not carried at all.
+EscapeExtras deepEscapeExtras(const DeepPicture &picture, const ComplexExp &dc, int count,
+                              ExtrasWanted wanted = ExtrasWanted());
 
 // extrasRow for a row of a deep picture.
 void deepExtrasRow(const DeepPicture &picture, int row, int width, const int *counts, const ExtrasRow &out);

@@ -51,17 +51,20 @@ void iterateBatch(const Batch &b, double ci, double zr[], double zi[], double dz
 } // namespace
 
 EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
-                          double ci, ExtrasWanted wanted) {
+                          double ci, ExtrasWanted wanted, int stepsPast) {
     double r2 = zr * zr + zi * zi;
-    for (int k = 0; k < kExtrasMaxSteps && r2 <= kExtrasRadius * kExtrasRadius; ++k) {
-        const double nextDr = 2.0 * (zr * dr - zi * di) + unit;
-        const double nextDi = 2.0 * (zr * di + zi * dr);
+    const bool derivative = wanted.distance || wanted.slope;
+    for (int k = stepsPast; k < kExtrasMaxSteps && r2 <= kExtrasRadius * kExtrasRadius; ++k) {
+        if (derivative) {
+            const double nextDr = 2.0 * (zr * dr - zi * di) + unit;
+            const double nextDi = 2.0 * (zr * di + zi * dr);
+            dr = nextDr;
+            di = nextDi;
+        }
         const double nextZr = zr * zr - zi * zi + cr;
         const double nextZi = 2.0 * zr * zi + ci;
         zr = nextZr;
         zi = nextZi;
-        dr = nextDr;
-        di = nextDi;
         r2 = zr * zr + zi * zi;
         ++steps;
     }
@@ -80,9 +83,11 @@ EscapeExtras finishExtras(double zr, double zi, double dr, double di, double uni
     return extras;
 }
 
-EscapeExtras escapeExtras(double cr, double ci, int count) {
-    // The plain loop's operations for z (escape_time.cpp), so that z after
-    // `count` steps is the one whose test failed; dz/dc alongside.
+namespace {
+
+// The plain loop's operations for z (escape_time.cpp), so that z after
+// `count` steps is the one whose test failed; dz/dc alongside.
+void orbitAtEscape(double cr, double ci, int count, double &zr, double &zi, double &dzr, double &dzi) {
     double x = 0.0, y = 0.0, xx = 0.0, yy = 0.0;
     double dr = 0.0, di = 0.0;
     for (int n = 0; n < count; ++n) {
@@ -97,7 +102,18 @@ EscapeExtras escapeExtras(double cr, double ci, int count) {
         dr = nextDr;
         di = nextDi;
     }
-    return finishExtras(x, y, dr, di, 1.0, count, cr, ci);
+    zr = x;
+    zi = y;
+    dzr = dr;
+    dzi = di;
+}
+
+} // namespace
+
+EscapeExtras escapeExtras(double cr, double ci, int count) {
+    double zr, zi, dr, di;
+    orbitAtEscape(cr, ci, count, zr, zi, dr, di);
+    return finishExtras(zr, zi, dr, di, 1.0, count, cr, ci);
 }
 
 void setInteriorExtras(const ExtrasRow &out, int column, int limit) {
@@ -109,30 +125,43 @@ void setInteriorExtras(const ExtrasRow &out, int column, int limit) {
         out.slope[column] = 0.0f;
 }
 
+void storeExtras(const ExtrasRow &out, int column, int count, int limit, double zr, double zi, double dr, double di,
+                 int steps, double cr, double ci, double pixel) {
+    if (count >= limit || count <= 0) {
+        setInteriorExtras(out, column, limit);
+        return;
+    }
+    ExtrasWanted wanted;
+    wanted.distance = out.distance != nullptr;
+    wanted.slope = out.slope != nullptr;
+    if (steps - count > kExtrasMaxSteps) {
+        // Iterated on further than finishExtras would have (orbits that
+        // hover just outside |z| = 2): from the escape again.
+        orbitAtEscape(cr, ci, count, zr, zi, dr, di);
+        steps = count;
+    }
+    const EscapeExtras extras = finishExtras(zr, zi, dr, di, 1.0, steps, cr, ci, wanted, steps - count);
+    if (out.smooth)
+        out.smooth[column] = extras.smooth;
+    if (out.distance)
+        out.distance[column] = static_cast<float>(extras.distance / pixel);
+    if (out.slope)
+        out.slope[column] = extras.slope;
+}
+
 void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int *counts, const ExtrasRow &out) {
     if (!out.wanted())
         return;
     const double pixel = std::fabs(xMap.factor);
-    ExtrasWanted wanted;
-    wanted.distance = out.distance != nullptr;
-    wanted.slope = out.slope != nullptr;
     // Escaped pixels go four at a time, in row order: neighbours have similar
     // counts, so lanes seldom wait long for the longest.
     Batch batch;
     const auto flush = [&] {
         double zr[kBatch], zi[kBatch], dr[kBatch], di[kBatch];
         iterateBatch(batch, ci, zr, zi, dr, di);
-        for (int lane = 0; lane < batch.size; ++lane) {
-            const int column = batch.column[lane];
-            const EscapeExtras extras = finishExtras(zr[lane], zi[lane], dr[lane], di[lane], 1.0, batch.count[lane],
-                                                     batch.cr[lane], ci, wanted);
-            if (out.smooth)
-                out.smooth[column] = extras.smooth;
-            if (out.distance)
-                out.distance[column] = static_cast<float>(extras.distance / pixel);
-            if (out.slope)
-                out.slope[column] = extras.slope;
-        }
+        for (int lane = 0; lane < batch.size; ++lane)
+            storeExtras(out, batch.column[lane], batch.count[lane], limit, zr[lane], zi[lane], dr[lane], di[lane],
+                        batch.count[lane], batch.cr[lane], ci, pixel);
         batch = Batch();
     };
     for (int column = 0; column < width; ++column) {

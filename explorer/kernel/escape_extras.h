@@ -1,10 +1,10 @@
 // What a depth-revealing colouring needs of an escaped pixel beyond its count:
 // a continuous escape value, the exterior distance estimate and the direction
-// in which that surface slopes. The kernels stay as they are (their counts are
-// the product, and they run the same with or without these); a pixel whose
-// count is known is iterated once more, with its derivative dz/dc, in the
-// plain loop's arithmetic, so its orbit is bit for bit the one that gave the
-// count.
+// in which that surface slopes. The row kernels hand out an escaped orbit's
+// last z and dz/dc as they count (countRowWithExtras); where only the count
+// is known (extrasRow, the reference), the pixel is iterated once more, with
+// its derivative, in the plain loop's arithmetic, so its orbit is bit for bit
+// the one that gave the count. Both end in finishExtras.
 #pragma once
 
 #include "explorer/view/linear_map.h"
@@ -37,8 +37,10 @@ struct ExtrasWanted {
     bool distance = true;
     bool slope = true;
 };
+// stepsPast: how many of the steps were already made past the escape (by a
+// kernel that iterates on), out of the kExtrasMaxSteps allowed.
 EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
-                          double ci, ExtrasWanted wanted = ExtrasWanted());
+                          double ci, ExtrasWanted wanted = ExtrasWanted(), int stepsPast = 0);
 
 // The extras of the pixel c whose escape count is count (0 < count < limit of
 // whichever kernel gave it).
@@ -59,3 +61,11 @@ void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int
 
 // Writes the interior values into column c of out.
 void setInteriorExtras(const ExtrasRow &out, int column, int limit);
+
+// Writes column c's extras into out from its count and the orbit's z and
+// dz/dc (ignored unless out wants distance or slope) after `steps` >= count
+// steps, that is steps - count past the escape; interior values for counts
+// outside 0 < count < limit. The one place that turns an orbit into stored
+// extras, whichever loop iterated it.
+void storeExtras(const ExtrasRow &out, int column, int count, int limit, double zr, double zi, double dr, double di,
+                 int steps, double cr, double ci, double pixel);

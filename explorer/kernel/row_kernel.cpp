@@ -119,3 +119,35 @@ void countRowWith(RowKernel kernel, const LinearMap &xMap, double ci, int width,
     for (int column = 0; column < width; ++column)
         counts[column] = escapeTime(xMap.map(static_cast<double>(column)), ci, maxIterations);
 }
+
+void countRowWithExtras(RowKernel kernel, const LinearMap &xMap, double ci, int width, int maxIterations,
+                        int *counts, const ExtrasRow &extras) {
+    if (width <= 0)
+        return;
+    using namespace row_kernel_detail;
+    if (extras.wanted() && maxIterations > 0) {
+        switch (kernel) {
+        case RowKernel::pointwise:
+            break;
+        case RowKernel::scalar:
+            countRowScalarExtras(xMap, ci, width, maxIterations, counts, extras);
+            return;
+#if APFEL_X86_KERNELS
+        case RowKernel::sse2:
+            countRowSse2Extras(xMap, ci, width, maxIterations, counts, extras);
+            return;
+        case RowKernel::avx2:
+            countRowAvx2Extras(xMap, ci, width, maxIterations, counts, extras);
+            return;
+        case RowKernel::avx512:
+            countRowAvx512Extras(xMap, ci, width, maxIterations, counts, extras);
+            return;
+#else
+        default:
+            break;
+#endif
+        }
+    }
+    countRowWith(kernel, xMap, ci, width, maxIterations, counts);
+    extrasRow(xMap, ci, width, maxIterations, counts, extras);
+}

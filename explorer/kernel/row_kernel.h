@@ -7,6 +7,7 @@
 // unit it has); tests and benchmarks may pick any supported kernel explicitly.
 #pragma once
 
+#include "explorer/kernel/escape_extras.h"
 #include "explorer/view/linear_map.h"
 
 enum class RowKernel {
@@ -41,3 +42,11 @@ bool selectRowKernel(RowKernel kernel);
 // counts[c] = escapeTime(xMap(c), ci, maxIterations) for c = 0..width-1. The
 // kernel must be supported. Nothing is written for width <= 0.
 void countRowWith(RowKernel kernel, const LinearMap &xMap, double ci, int width, int maxIterations, int *counts);
+
+// countRowWith that also writes the extras (escape_extras.h) extras asks for:
+// the same counts, and the same extras as extrasRow on them, bit for bit. The
+// vector kernels hand out each escaped orbit's last z (and dz/dc, carried in
+// the lanes only when distance or slope is asked for) instead of iterating it
+// again; pointwise is extrasRow after counting, the reference.
+void countRowWithExtras(RowKernel kernel, const LinearMap &xMap, double ci, int width, int maxIterations,
+                        int *counts, const ExtrasRow &extras);

@@ -63,6 +63,7 @@ struct Avx2Ops {
         return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(equal)));
     }
     static Real select(unsigned bits, Real a, Real b) { return _mm256_blendv_pd(b, a, maskFromBits(bits)); }
+    static Real blend(Mask m, Real a, Real b) { return _mm256_blendv_pd(b, a, m); }
     static Count selectCount(unsigned bits, Count a, Count b) {
         return _mm256_castpd_si256(
             _mm256_blendv_pd(_mm256_castsi256_pd(b), _mm256_castsi256_pd(a), maskFromBits(bits)));
@@ -81,6 +82,16 @@ struct Avx2Ops {
 
 void countRowAvx2(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts) {
     RowCounter<Avx2Ops, 4, 32, 16>(xMap, ci, width, maxIterations, counts).run();
+}
+
+// The derivative doubles the registers a vector needs: two vectors fit the
+// sixteen registers without spilling.
+void countRowAvx2Extras(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts,
+                        const ExtrasRow &extras) {
+    if (extras.distance || extras.slope)
+        RowCounter<Avx2Ops, 2, 32, 16, Carry::derivative>(xMap, ci, width, maxIterations, counts, extras).run();
+    else
+        RowCounter<Avx2Ops, 4, 32, 16, Carry::lastZ>(xMap, ci, width, maxIterations, counts, extras).run();
 }
 
 } // namespace row_kernel_detail

@@ -53,6 +53,7 @@ struct Avx512Ops {
         return _mm512_cmpeq_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
     }
     static Real select(unsigned bits, Real a, Real b) { return _mm512_mask_mov_pd(b, static_cast<Mask>(bits), a); }
+    static Real blend(Mask m, Real a, Real b) { return _mm512_mask_mov_pd(b, m, a); }
     static Count selectCount(unsigned bits, Count a, Count b) {
         return _mm512_mask_mov_epi64(b, static_cast<Mask>(bits), a);
     }
@@ -67,6 +68,14 @@ struct Avx512Ops {
 
 void countRowAvx512(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts) {
     RowCounter<Avx512Ops, 4, 32, 16>(xMap, ci, width, maxIterations, counts).run();
+}
+
+void countRowAvx512Extras(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts,
+                          const ExtrasRow &extras) {
+    if (extras.distance || extras.slope)
+        RowCounter<Avx512Ops, 3, 32, 16, Carry::derivative>(xMap, ci, width, maxIterations, counts, extras).run();
+    else
+        RowCounter<Avx512Ops, 4, 32, 16, Carry::lastZ>(xMap, ci, width, maxIterations, counts, extras).run();
 }
 
 } // namespace row_kernel_detail

@@ -48,6 +48,7 @@ struct ScalarOps {
         return ua == ub ? 1u : 0u;
     }
     static Real select(unsigned bits, Real a, Real b) { return bits & 1u ? a : b; }
+    static Real blend(Mask m, Real a, Real b) { return m ? a : b; }
     static Count selectCount(unsigned bits, Count a, Count b) { return bits & 1u ? a : b; }
     static Count minCount(Count a, Count b) { return a < b ? a : b; }
     static void storeCounts(int *p, unsigned bits, Count c) {
@@ -60,6 +61,14 @@ struct ScalarOps {
 
 void countRowScalar(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts) {
     RowCounter<ScalarOps, 4, 8, 16>(xMap, ci, width, maxIterations, counts).run();
+}
+
+void countRowScalarExtras(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts,
+                          const ExtrasRow &extras) {
+    if (extras.distance || extras.slope)
+        RowCounter<ScalarOps, 4, 8, 16, Carry::derivative>(xMap, ci, width, maxIterations, counts, extras).run();
+    else
+        RowCounter<ScalarOps, 4, 8, 16, Carry::lastZ>(xMap, ci, width, maxIterations, counts, extras).run();
 }
 
 } // namespace row_kernel_detail

@@ -64,6 +64,7 @@ struct Sse2Ops {
         const Mask m = maskFromBits(bits);
         return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b));
     }
+    static Real blend(Mask m, Real a, Real b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
     static Count selectCount(unsigned bits, Count a, Count b) {
         const __m128i m = _mm_castpd_si128(maskFromBits(bits));
         return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
@@ -88,6 +89,14 @@ struct Sse2Ops {
 
 void countRowSse2(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts) {
     RowCounter<Sse2Ops, 2, 32, 16>(xMap, ci, width, maxIterations, counts).run();
+}
+
+void countRowSse2Extras(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts,
+                        const ExtrasRow &extras) {
+    if (extras.distance || extras.slope)
+        RowCounter<Sse2Ops, 2, 32, 16, Carry::derivative>(xMap, ci, width, maxIterations, counts, extras).run();
+    else
+        RowCounter<Sse2Ops, 2, 32, 16, Carry::lastZ>(xMap, ci, width, maxIterations, counts, extras).run();
 }
 
 } // namespace row_kernel_detail

@@ -47,15 +47,35 @@
 // let alone to |z| > 2. Pixels nearer the boundary, where these margins shrink
 // to nothing, are iterated as always. The row kernel tests compare such pixels
 // with the plain loop at limits up to 100000.
+//
+// Extras. The depth colourings need an escaped orbit's last z, and for
+// distance and slope its derivative dz/dc; iterating every escaped orbit a
+// second time would cost many times the counting. With kCarry above
+// Carry::count a lane that escaped goes on with finishExtras's steps past the
+// escape (same operations) while it waits for the check, and stops changing
+// once |z| passes kExtrasRadius (a blend per step instead of running on
+// blindly); with Carry::derivative the lanes also carry dz/dc, in
+// escapeExtras's operations and order. A finished lane then hands z, dz/dc
+// and its number of steps to storeExtras, which makes the steps still missing
+// in scalar code. Neither changes a count: counting stops at the escape as
+// before, and the lanes still counted make the same operations as before. Plain counting (Carry::count) compiles
+// to the loop without either.
 #pragma once
 
 #include <cstdint>
 
+#include "explorer/kernel/escape_extras.h"
 #include "explorer/view/linear_map.h"
 
 namespace row_kernel_detail {
 
-template <class Ops, int kVectors, int kGroup, int kSweep>
+enum class Carry {
+    count,      // counts only
+    lastZ,      // counts and each escaped orbit's last z (smooth values)
+    derivative, // and dz/dc (distance and slope)
+};
+
+template <class Ops, int kVectors, int kGroup, int kSweep, Carry kCarry = Carry::count>
 class RowCounter {
     using Real = typename Ops::Real;
     using Mask = typename Ops::Mask;
@@ -90,6 +110,15 @@ public:
           sweepSteps_(maxIterations <= kSweepToLimit ? (maxIterations + 3) / 4 * 4 : kSweep),
           rowMeetsInterior_(ci * ci <= kInteriorRowBound) {}
 
+    // With the extras of every column written into extras (which must want
+    // some, and outlive the counter).
+    RowCounter(const LinearMap &xMap, double ci, int width, int maxIterations, int *counts, const ExtrasRow &extras)
+        : RowCounter(xMap, ci, width, maxIterations, counts) {
+        static_assert(kCarry != Carry::count, "counting alone hands out no extras");
+        extras_ = &extras;
+        pixel_ = xMap.factor < 0.0 ? -xMap.factor : xMap.factor;
+    }
+
     void run() {
         for (int slot = 0; slot < kSlots; ++slot)
             fillSlot(slot);
@@ -101,18 +130,55 @@ public:
     }
 
 private:
-    // One step of the plain loop for every lane of a vector.
-    [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Mask &active,
-                                                   Count &count, Real cr, Real ci, Real four, Count one) {
-        active = Ops::stillBounded(active, Ops::add(xx, yy), four);
+    // One step of the plain loop for every lane of a vector; see "Extras"
+    // for what kCarry adds (dr and di are untouched under Carry::count).
+    [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Real &dr, Real &di,
+                                                   Mask &active, Mask &moving, Count &count, Count &steps,
+                                                   Real cr, Real ci, Real four, Real far, Count one) {
+        const Real r2 = Ops::add(xx, yy);
+        active = Ops::stillBounded(active, r2, four);
         count = Ops::countActive(count, active, one);
+        if constexpr (kCarry != Carry::count) {
+            moving = Ops::stillBounded(moving, r2, far);
+            steps = Ops::countActive(steps, moving, one);
+        }
+        if constexpr (kCarry == Carry::derivative) {
+            // 2 (z dz) + 1 from the z before this step; doubling by t + t
+            // gives the same number as 2.0 * t.
+            const Real re = Ops::sub(Ops::mul(x, dr), Ops::mul(y, di));
+            const Real im = Ops::add(Ops::mul(x, di), Ops::mul(y, dr));
+            const Real nextDr = Ops::add(Ops::add(re, re), Ops::splat(1.0));
+            const Real nextDi = Ops::add(im, im);
+            dr = Ops::blend(moving, nextDr, dr);
+            di = Ops::blend(moving, nextDi, di);
+        }
         Real nextX = Ops::add(Ops::sub(xx, yy), cr);
         Real nextY = Ops::add(Ops::mul(Ops::add(x, x), y), ci);
-        x = nextX;
-        y = nextY;
+        if constexpr (kCarry == Carry::count) {
+            x = nextX;
+            y = nextY;
+        } else {
+            x = Ops::blend(moving, nextX, x);
+            y = Ops::blend(moving, nextY, y);
+        }
         xx = Ops::mul(x, x);
         yy = Ops::mul(y, y);
     }
+
+    // Hands a finished column's orbit to the extras (nothing when counting only).
+    void storeColumnExtras(int column, std::int64_t count, std::int64_t steps, double x, double y, double dr,
+                           double di) const {
+        if constexpr (kCarry != Carry::count) {
+            if (count >= maxIterations_) {
+                setInteriorExtras(*extras_, column, maxIterations_);
+                return;
+            }
+            storeExtras(*extras_, column, static_cast<int>(count), maxIterations_, x, y, dr, di,
+                        static_cast<int>(steps), mapColumn(column), ci_, pixel_);
+        }
+    }
+
+    static Real farRadius2() { return Ops::splat(kExtrasRadius * kExtrasRadius); }
 
     double mapColumn(int column) const { return xMap_.map(static_cast<double>(column)); }
 
@@ -163,24 +229,33 @@ private:
         const Real four = Ops::splat(4.0);
         const Real ci = Ops::splat(ci_);
         const Count one = Ops::splatCount(1);
-        Real x[kUsed], y[kUsed], xx[kUsed], yy[kUsed], cr[kUsed];
-        Mask active[kUsed];
-        Count count[kUsed];
+        const Real far = farRadius2();
+        Real x[kUsed], y[kUsed], xx[kUsed], yy[kUsed], cr[kUsed], dr[kUsed], di[kUsed];
+        Mask active[kUsed], moving[kUsed];
+        Count count[kUsed], steps[kUsed];
 #pragma GCC unroll 8
         for (int v = 0; v < kUsed; ++v) {
             const int base = v * kLanes;
+            if constexpr (kCarry == Carry::derivative) {
+                dr[v] = Ops::load(dr_ + base);
+                di[v] = Ops::load(di_ + base);
+            }
+            if constexpr (kCarry != Carry::count)
+                steps[v] = Ops::loadCount(steps_ + base);
             x[v] = Ops::load(x_ + base);
             y[v] = Ops::load(y_ + base);
             xx[v] = Ops::load(xx_ + base);
             yy[v] = Ops::load(yy_ + base);
             cr[v] = Ops::load(cr_ + base);
             active[v] = Ops::maskFromBits(active_[v]);
+            moving[v] = active[v]; // a live lane is still counted when its group starts
             count[v] = Ops::loadCount(count_ + base);
         }
         for (int g = 0; g < kGroup; ++g) {
 #pragma GCC unroll 8
             for (int v = 0; v < kUsed; ++v)
-                step(x[v], y[v], xx[v], yy[v], active[v], count[v], cr[v], ci, four, one);
+                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v], ci,
+                     four, far, one);
         }
         const Count limit = Ops::splatCount(maxIterations_);
         const Count groupLength = Ops::splatCount(kGroup);
@@ -204,6 +279,12 @@ private:
             Ops::store(lastY_ + base, y[v]);
             Ops::store(xx_ + base, xx[v]);
             Ops::store(yy_ + base, yy[v]);
+            if constexpr (kCarry == Carry::derivative) {
+                Ops::store(dr_ + base, dr[v]);
+                Ops::store(di_ + base, di[v]);
+            }
+            if constexpr (kCarry != Carry::count)
+                Ops::storeCount(steps_ + base, steps[v]);
             Ops::storeCount(count_ + base, count[v]);
             active_[v] = act;
             if (due != 0) {
@@ -270,6 +351,11 @@ private:
         savedY_[to] = savedY_[from];
         lastX_[to] = lastX_[from];
         lastY_[to] = lastY_[from];
+        if constexpr (kCarry != Carry::count) {
+            dr_[to] = dr_[from];
+            di_[to] = di_[from];
+            steps_[to] = steps_[from];
+        }
         count_[to] = count_[from];
         nextCheck_[to] = nextCheck_[from];
         interval_[to] = interval_[from];
@@ -280,6 +366,10 @@ private:
     // are the caller's business.
     void makeIdle(int slot) {
         x_[slot] = y_[slot] = xx_[slot] = yy_[slot] = cr_[slot] = 0.0;
+        if constexpr (kCarry != Carry::count) {
+            dr_[slot] = di_[slot] = 0.0;
+            steps_[slot] = 0;
+        }
         savedX_[slot] = savedY_[slot] = lastX_[slot] = lastY_[slot] = 0.0;
         count_[slot] = 0;
         nextCheck_[slot] = 0;
@@ -288,8 +378,10 @@ private:
     // A lane still active at its check either cycled or used up the limit.
     void finishSlot(int slot, bool stillActive) {
         const std::int64_t count = count_[slot];
-        counts_[column_[slot]] =
-            stillActive || count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
+        const int result = stillActive || count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
+        counts_[column_[slot]] = result;
+        if constexpr (kCarry != Carry::count)
+            storeColumnExtras(column_[slot], result, steps_[slot], x_[slot], y_[slot], dr_[slot], di_[slot]);
     }
 
     // Loads the next survivor into the slot, or makes it idle when the row has
@@ -312,6 +404,11 @@ private:
         // The same products the vector loop formed after the last sweep step.
         xx_[slot] = x * x;
         yy_[slot] = y * y;
+        if constexpr (kCarry != Carry::count) {
+            dr_[slot] = survivorDr_[index];
+            di_[slot] = survivorDi_[index];
+            steps_[slot] = survivorCount_[index];
+        }
         cr_[slot] = mapColumn(survivorColumn_[index]);
         count_[slot] = survivorCount_[index];
         savedX_[slot] = lastX_[slot] = x;
@@ -345,10 +442,11 @@ private:
         const Real srcMin = Ops::splat(xMap_.srcMin);
         const Real factor = Ops::splat(xMap_.factor);
         const Real dstMin = Ops::splat(xMap_.dstMin);
+        const Real far = farRadius2();
         for (int first = begin; first < end; first += kSlots) {
-            Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors];
-            Mask active[kVectors];
-            Count count[kVectors];
+            Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors], dr[kVectors], di[kVectors];
+            Mask active[kVectors], moving[kVectors];
+            Count count[kVectors], steps[kVectors];
             unsigned interior[kVectors];
             unsigned toIterate = 0;
 #pragma GCC unroll 8
@@ -360,21 +458,23 @@ private:
                 const unsigned inRange = lanesBefore(end - base);
                 interior[v] = rowMeetsInterior_ ? wellInside(cr[v], ci) & inRange : 0u;
                 active[v] = Ops::maskFromBits(inRange & ~interior[v]);
+                moving[v] = active[v];
                 toIterate |= inRange & ~interior[v];
-                x[v] = y[v] = xx[v] = yy[v] = Ops::splat(0.0);
-                count[v] = Ops::splatCount(0);
+                x[v] = y[v] = xx[v] = yy[v] = dr[v] = di[v] = Ops::splat(0.0);
+                count[v] = steps[v] = Ops::splatCount(0);
             }
             // As in runGroup, the lanes still active are those counted in every
             // step so far.
-            int steps = 0;
-            while (toIterate != 0 && steps < sweepSteps_) {
+            int swept = 0;
+            while (toIterate != 0 && swept < sweepSteps_) {
                 for (int s = 0; s < 4; ++s) {
 #pragma GCC unroll 8
                     for (int v = 0; v < kVectors; ++v)
-                        step(x[v], y[v], xx[v], yy[v], active[v], count[v], cr[v], ci, four, one);
+                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v],
+                             ci, four, far, one);
                 }
-                steps += 4;
-                const Count all = Ops::splatCount(steps);
+                swept += 4;
+                const Count all = Ops::splatCount(swept);
                 unsigned any = 0;
                 for (int v = 0; v < kVectors; ++v)
                     any |= Ops::atLeast(count[v], all);
@@ -383,7 +483,7 @@ private:
             }
             // Finished lanes store their counts directly; the others are
             // collected in column order.
-            const Count all = Ops::splatCount(steps);
+            const Count all = Ops::splatCount(swept);
             const Count limit = Ops::splatCount(maxIterations_);
             for (int v = 0; v < kVectors; ++v) {
                 const int base = first + v * kLanes;
@@ -392,21 +492,40 @@ private:
                     break; // this vector and the following ones lie past the segment
                 const unsigned bounded = Ops::atLeast(count[v], all) & ~interior[v];
                 const unsigned reachedLimit = Ops::atLeast(count[v], limit);
-                Ops::storeCounts(counts_ + base, (~bounded | reachedLimit) & inRange,
-                                 Ops::selectCount(interior[v], limit, Ops::minCount(count[v], limit)));
+                const unsigned finished = (~bounded | reachedLimit) & inRange;
+                const Count finalCount = Ops::selectCount(interior[v], limit, Ops::minCount(count[v], limit));
+                Ops::storeCounts(counts_ + base, finished, finalCount);
                 const unsigned survivors = bounded & ~reachedLimit & inRange;
-                if (survivors == 0)
+                if (survivors == 0 && kCarry == Carry::count)
                     continue;
-                double sweptX[kLanes], sweptY[kLanes];
+                double sweptX[kLanes], sweptY[kLanes], sweptDr[kLanes] = {}, sweptDi[kLanes] = {};
                 std::int64_t sweptCount[kLanes];
                 Ops::store(sweptX, x[v]);
                 Ops::store(sweptY, y[v]);
+                if constexpr (kCarry == Carry::derivative) {
+                    Ops::store(sweptDr, dr[v]);
+                    Ops::store(sweptDi, di[v]);
+                }
+                if constexpr (kCarry != Carry::count) {
+                    std::int64_t finalCounts[kLanes], sweptSteps[kLanes];
+                    Ops::storeCount(finalCounts, finalCount);
+                    Ops::storeCount(sweptSteps, steps[v]);
+                    for (unsigned bits = finished; bits != 0; bits &= bits - 1) {
+                        const int lane = lowestLane(bits);
+                        storeColumnExtras(base + lane, finalCounts[lane], sweptSteps[lane], sweptX[lane],
+                                          sweptY[lane], sweptDr[lane], sweptDi[lane]);
+                    }
+                }
                 Ops::storeCount(sweptCount, count[v]);
                 for (unsigned bits = survivors; bits != 0; bits &= bits - 1) {
                     const int lane = lowestLane(bits);
                     survivorColumn_[survivorEnd_] = base + lane;
                     survivorX_[survivorEnd_] = sweptX[lane];
                     survivorY_[survivorEnd_] = sweptY[lane];
+                    if constexpr (kCarry != Carry::count) {
+                        survivorDr_[survivorEnd_] = sweptDr[lane];
+                        survivorDi_[survivorEnd_] = sweptDi[lane];
+                    }
                     survivorCount_[survivorEnd_] = sweptCount[lane];
                     ++survivorEnd_;
                 }
@@ -422,6 +541,8 @@ private:
     const int width_;
     const int maxIterations_;
     int *const counts_;
+    const ExtrasRow *extras_ = nullptr; // set unless kCarry is Carry::count
+    double pixel_ = 0.0;                // |xMap.factor|, the distance's unit
     const int sweepSteps_; // a multiple of 4
     const bool rowMeetsInterior_; // the row crosses the cardioid or the bulb
 
@@ -435,7 +556,10 @@ private:
     alignas(64) double savedY_[kSlots];
     alignas(64) double lastX_[kSlots]; // z at the previous check
     alignas(64) double lastY_[kSlots];
+    alignas(64) double dr_[kSlots]; // dz/dc, carried for Carry::derivative (0 for lastZ, unused for count)
+    alignas(64) double di_[kSlots];
     alignas(64) std::int64_t count_[kSlots];
+    alignas(64) std::int64_t steps_[kSlots]; // steps made, past the escape too (not for Carry::count)
     alignas(64) std::int64_t nextCheck_[kSlots];
     alignas(64) std::int64_t interval_[kSlots];
     int column_[kSlots];
@@ -447,6 +571,8 @@ private:
     int survivorColumn_[kSegment];
     double survivorX_[kSegment];
     double survivorY_[kSegment];
+    double survivorDr_[kSegment];
+    double survivorDi_[kSegment];
     std::int64_t survivorCount_[kSegment];
     int survivorNext_ = 0;
     int survivorEnd_ = 0;

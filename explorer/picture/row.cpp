@@ -70,9 +70,16 @@ void colorDepthRow(const ColorContext &colors, int width, const int *counts, con
 
 void computeRow(const MandelbrotView &view, const ColorContext &colors, CountFunction countFunction, int row,
                 int width, int *counts, const ExtrasRow &extras, std::uint32_t *pixels, bool colour) {
-    countRow(view, countFunction, row, width, counts);
-    if (countFunction != storedCount)
-        extrasOfRow(view, row, width, counts, extras);
+    const bool deep = view.preciseRegion && view.deepPicture && view.deepPicture->width == width;
+    if (countFunction == computeCount && !deep && extras.wanted()) {
+        // The kernel hands out the extras as it counts: no orbit runs twice.
+        countRowWithExtras(activeRowKernel(), view.xMap, view.yMap(static_cast<double>(row)), width,
+                           view.maxIterations, counts, extras);
+    } else {
+        countRow(view, countFunction, row, width, counts);
+        if (countFunction != storedCount)
+            extrasOfRow(view, row, width, counts, extras);
+    }
     if (colour)
         colorDepthRow(colors, width, counts, extras, pixels);
 }

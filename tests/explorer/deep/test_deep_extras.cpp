@@ -101,6 +101,11 @@ TEST(DeepExtras, RowMatchesThePixels) {
         EXPECT_EQ(slope[column], e.slope);
     }
     EXPECT_GT(escaped, 0);
+    // Asked for the smooth values alone, the row skips the derivative but
+    // not a bit of the smooth values.
+    std::vector<float> onlySmooth(kWidth, -1.0f);
+    deepExtrasRow(*picture, row, kWidth, counts.data(), ExtrasRow{onlySmooth.data(), nullptr, nullptr});
+    EXPECT_EQ(onlySmooth, smooth);
 }
 
 } // namespace

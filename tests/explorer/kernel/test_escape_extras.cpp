@@ -88,6 +88,38 @@ TEST(EscapeExtras, DistanceAgreesWithFiniteDifferencesOfDirectIteration) {
     }
 }
 
+// finishExtras against its formulas in long double, from orbits just
+// escaped (|z| a little above 2) to far out, all round the circle: the steps
+// past the escape, the smooth value to within rounding to a float, the
+// distance to 1e-9 (double rounding of a few dozen operations).
+TEST(EscapeExtras, ValuesMatchTheirFormulasInLongDouble) {
+    const double cs[][2] = {{-2.1, 0.0}, {0.4, 0.3}, {-0.75, 0.1}, {0.26, 0.0}, {-1.77, 0.005}, {300.0, -700.0}};
+    const double radii[] = {2.0000001, 2.5, 3.7, 5.9, 100.0, 1e5, 1e150};
+    const int steps = 37;
+    for (const auto &c : cs)
+        for (double radius : radii)
+            for (int k = 0; k < 16; ++k) {
+                const double angle = 0.4 * k;
+                const double zr = radius * std::cos(angle), zi = radius * std::sin(angle);
+                const double dr = 1234.5, di = -987.25;
+                SCOPED_TRACE(std::to_string(radius) + " at " + std::to_string(angle) + ", c " + std::to_string(c[0]));
+                const EscapeExtras got = finishExtras(zr, zi, dr, di, 1.0, steps, c[0], c[1]);
+                long double x = zr, y = zi, u = dr, v = di;
+                int n = steps;
+                for (int step = 0; step < kExtrasMaxSteps && x * x + y * y <= 65536.0L * 65536.0L; ++step, ++n) {
+                    const long double nu = 2 * (x * u - y * v) + 1, nv = 2 * (x * v + y * u);
+                    const long double nx = x * x - y * y + c[0], ny = 2 * x * y + c[1];
+                    x = nx, y = ny, u = nu, v = nv;
+                }
+                const long double r = std::sqrt(x * x + y * y);
+                const long double smooth = n + 1 - std::log2(std::log2(r));
+                const long double distance = 2 * r * std::log(r) / std::sqrt(u * u + v * v);
+                const double floatStep = std::nextafter(static_cast<float>(smooth), 1e30f) - static_cast<float>(smooth);
+                EXPECT_NEAR(got.smooth, static_cast<double>(smooth), 1e-9 + floatStep);
+                EXPECT_NEAR(got.distance / static_cast<double>(distance), 1.0, 1e-9);
+            }
+}
+
 TEST(EscapeExtras, RowGivesEachPixelItsExtrasAndTheSetItsOwnValues) {
     LinearMap xMap;
     xMap.set(0.0, 64.0, -2.0, 0.5);

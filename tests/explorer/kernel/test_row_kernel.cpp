@@ -5,6 +5,7 @@
 // views is in test_row_kernel_views.cpp.
 #include "explorer/picture/color_context.h"
 #include "explorer/kernel/count_function.h"
+#include "explorer/kernel/escape_extras.h"
 #include "explorer/picture/row.h"
 #include "explorer/kernel/row_kernel.h"
 #include "explorer/view/view.h"
@@ -191,7 +192,8 @@ TEST(RowKernelChoice, PortableKernelsRunEverywhereAndTheFastestIsSupported) {
 }
 
 // The row routine hands computeCount rows to the selected kernel; whichever
-// it is, cells and pixels are those of the plain loop.
+// it is, cells and pixels are those of the plain loop, and the extras those of
+// the second pass over the counted row.
 class RowRoutineWithEachKernel : public testing::Test {
 protected:
     void TearDown() override { selectRowKernel(fastestRowKernel()); }
@@ -219,6 +221,44 @@ TEST_F(RowRoutineWithEachKernel, ComputesThePlainLoopsCounts) {
                 ASSERT_EQ(counts[row * width + column], expected) << rowKernelName(kernel);
                 ASSERT_EQ(pixels[row * width + column], colors.pixelColor(expected)) << rowKernelName(kernel);
             }
+    }
+}
+
+TEST_F(RowRoutineWithEachKernel, CountsWithTheExtrasTheSecondPassGives) {
+    // A view whose rows cross the cardioid (pixels recognised without a
+    // step), the bulbs (cycles found) and long escaping orbits, at a limit
+    // that sends survivors to the lanes; the extras asked for in either set.
+    const int width = 53, height = 7, limit = 3000;
+    MandelbrotView view;
+    view.maxIterations = limit;
+    view.updateMapping(width, height);
+    ASSERT_TRUE(view.setRegion(-1.8, 0.45, -0.1, 0.75));
+    ColorContext colors;
+    colors.prepare(view);
+    for (bool derivative : {false, true}) {
+        for (RowKernel kernel : supportedKernels()) {
+            ASSERT_TRUE(selectRowKernel(kernel));
+            const std::string where = std::string(rowKernelName(kernel)) + (derivative ? ", all extras" : ", smooth");
+            for (int row = 0; row < height; ++row) {
+                std::vector<int> counts(width, -1);
+                std::vector<float> smooth(width, -1.0f), distance(width, -1.0f), slope(width, -1.0f);
+                const ExtrasRow extras{smooth.data(), derivative ? distance.data() : nullptr,
+                                       derivative ? slope.data() : nullptr};
+                std::vector<std::uint32_t> pixels(width, 0);
+                computeRow(view, colors, computeCount, row, width, counts.data(), extras, pixels.data());
+                std::vector<int> expected(width);
+                for (int column = 0; column < width; ++column)
+                    expected[column] = plainEscapeTime(view.xMap(column), view.yMap(row), limit);
+                ASSERT_EQ(counts, expected) << where << ", row " << row;
+                std::vector<float> smooth2(width, -1.0f), distance2(width, -1.0f), slope2(width, -1.0f);
+                extrasRow(view.xMap, view.yMap(row), width, limit, expected.data(),
+                          ExtrasRow{smooth2.data(), derivative ? distance2.data() : nullptr,
+                                    derivative ? slope2.data() : nullptr});
+                EXPECT_EQ(smooth, smooth2) << where << ", row " << row;
+                EXPECT_EQ(distance, distance2) << where << ", row " << row;
+                EXPECT_EQ(slope, slope2) << where << ", row " << row;
+            }
+        }
     }
 }
 
