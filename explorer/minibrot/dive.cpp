@@ -68,9 +68,9 @@ std::vector<Candidate> closeApproaches(const DeepReal &xIn, const DeepReal &yIn,
     return found;
 }
 
-// The next minibrot from the one found at scale `scale`: deeper than it,
-// or an empty search result saying why not.
-MinibrotSearch nextMinibrot(const Minibrot &m, const DeepReal &scale, int maxPeriod, const StopCheck &stop) {
+} // namespace
+
+MinibrotSearch minibrotBeside(const Minibrot &m, const DeepReal &scale, int maxPeriod, const StopCheck &stop) {
     MinibrotSearch none;
     none.outcome = SearchOutcome::noMinibrot;
     none.message = "no minibrot beside the one of period " + std::to_string(m.period);
@@ -80,12 +80,20 @@ MinibrotSearch nextMinibrot(const Minibrot &m, const DeepReal &scale, int maxPer
     // The unit vector of the minibrot's orientation.
     const DeepReal ux = fromExp<DeepReal>(m.scale.re) / size, uy = fromExp<DeepReal>(m.scale.im) / size;
     const FloatExp first = gExp * FloatExp(1.0, -47);
+    // The next period is about twice this one's: a limit set for the start
+    // must not end the dive.
+    maxPeriod = std::max(maxPeriod, 4 * m.period);
     const int bits = newtonBits(first, maxPeriod);
     for (const auto &[ox, oy] : kOffsets) {
         const DeepReal x = m.cx + (ux * DeepReal(ox) - uy * DeepReal(oy)) * g;
         const DeepReal y = m.cy + (ux * DeepReal(oy) + uy * DeepReal(ox)) * g;
         const std::vector<Candidate> candidates = withPrecision(
             bits, [&]<unsigned B>() { return closeApproaches<B>(x, y, m.period, maxPeriod, stop); });
+        if (stopRequested(stop)) {
+            none.outcome = SearchOutcome::stopped;
+            none.message = "search stopped";
+            return none;
+        }
         for (const Candidate &c : candidates) {
             const NewtonResult nucleus = findNucleus(x, y, c.period, first, stop);
             if (nucleus.stopped || stopRequested(stop)) {
@@ -108,8 +116,6 @@ MinibrotSearch nextMinibrot(const Minibrot &m, const DeepReal &scale, int maxPer
     return none;
 }
 
-} // namespace
-
 DiveResult diveToDepth(const PreciseRegion &start, const DeepReal &depth, int maxPeriod,
                        const std::function<void(const std::string &)> &report, const StopCheck &stop) {
     DiveResult result;
@@ -119,7 +125,7 @@ DiveResult diveToDepth(const PreciseRegion &start, const DeepReal &depth, int ma
     for (int step = 1; step <= kMaxDiveSteps; ++step) {
         result.steps = step;
         const MinibrotSearch search =
-            step == 1 ? findMinibrot(start, maxPeriod, stop) : nextMinibrot(last, scale, maxPeriod, stop);
+            step == 1 ? findMinibrot(start, maxPeriod, stop) : minibrotBeside(last, scale, maxPeriod, stop);
         if (search.outcome != SearchOutcome::found) {
             result.message = "step " + std::to_string(step) + ": " + search.message;
             return result;
