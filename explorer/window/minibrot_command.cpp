@@ -26,6 +26,10 @@ constexpr std::uint32_t kSearchNewsMs = 250;
 struct MandelbrotWindow::MinibrotSearchJob {
     MandelbrotView view;
     MinibrotZoom zoom;
+    std::exception_ptr failure;
+    // Set before the last news: the job's thread may not have ended when
+    // that news arrives, so its own end cannot be what the window looks at.
+    std::atomic<bool> done{false};
 };
 
 void MandelbrotWindow::zoomToMinibrotCommand()
@@ -43,13 +47,18 @@ void MandelbrotWindow::zoomToMinibrotCommand()
     minibrotLine = "Minibrot search, 0ms";
     minibrotWork.start("Minibrot", [job, notify](const std::atomic<bool> &stop) {
         std::int32_t lastNews = orvel::currentMilliseconds();
-        job->zoom = zoomToMinibrot(job->view, kMinibrotFrameFactor, [&] {
-            if (notify && orvel::millisecondsSince(lastNews) >= kSearchNewsMs) {
-                lastNews = orvel::currentMilliseconds();
-                notify();
-            }
-            return stop.load();
-        });
+        try {
+            job->zoom = zoomToMinibrot(job->view, kMinibrotFrameFactor, [&] {
+                if (notify && orvel::millisecondsSince(lastNews) >= kSearchNewsMs) {
+                    lastNews = orvel::currentMilliseconds();
+                    notify();
+                }
+                return stop.load();
+            });
+        } catch (...) {
+            job->failure = std::current_exception();
+        }
+        job->done.store(true, std::memory_order_release);
         if (notify)
             notify();
     });
@@ -78,8 +87,7 @@ void MandelbrotWindow::updateMinibrotSearch()
     minibrotWork.clearStopped();
     if (!minibrotSearch)
         return;
-    orvel::BackgroundJob *job = minibrotWork.current();
-    if (job && !job->isFinished()) {
+    if (!minibrotSearch->done.load(std::memory_order_acquire)) {
         minibrotLine = "Minibrot search, " +
                        orvel::formatNumber(static_cast<std::int32_t>(orvel::millisecondsSince(minibrotStartMs))) +
                        "ms";
@@ -87,8 +95,8 @@ void MandelbrotWindow::updateMinibrotSearch()
         invalidateWindow();
         return;
     }
-    const std::exception_ptr failure = job ? job->failure() : nullptr;
     const std::shared_ptr<MinibrotSearchJob> done = minibrotSearch;
+    const std::exception_ptr failure = done->failure;
     minibrotWork.finish();
     minibrotSearch.reset();
     minibrotLine = orvel::STRING();

@@ -217,9 +217,9 @@ TEST(Dive, StopsWithTheReasonWhenAStepFindsNothing) {
 }
 
 // The distinct escape counts on a side x side grid over the region, each
-// point iterated directly with 512 bits (enough for views down to 1e-140).
+// point iterated directly with 384 bits (enough for views down to 1e-110).
 std::set<int> countsOver(const PreciseRegion &r, int side, int limit) {
-    using Real = BinaryFloat<512>;
+    using Real = BinaryFloat<384>;
     std::set<int> counts;
     for (int i = 0; i < side; ++i) {
         for (int j = 0; j < side; ++j) {
@@ -274,7 +274,7 @@ TEST_P(DeepDives, ReachTheDepthRoundAMinibrotWithStructureInView) {
     EXPECT_GT(size, DeepReal("1e-200"));
     const Orbit orbit = iterate(m.cx, m.cy, m.period);
     EXPECT_LT(orbit.z / orbit.dz, size * DeepReal("1e-12"));
-    EXPECT_GT(countsOver(r, 4, 4 * m.period).size(), 3u);
+    EXPECT_GT(countsOver(r, 4, framedIterationLimit(0, m.period)).size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, DeepDives,

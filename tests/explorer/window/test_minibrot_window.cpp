@@ -51,6 +51,8 @@ protected:
         return orvel::Thread::registeredThreadCount();
     }
 
+    std::string timeLine() const { return window->overlayTimeLine().c_str(); }
+
     void showDeep(const PreciseRegion &region)
     {
         ASSERT_TRUE(setPreciseRegion(*window, region));
@@ -75,17 +77,17 @@ TEST_F(MinibrotWindowTest, DeepSearchRunsInTheBackgroundAndItsNewsZooms)
     // The key returns at once; the view stays until the search is done.
     ASSERT_TRUE(window->isSearchingMinibrot());
     EXPECT_TRUE(sameRegion(currentRegion(*window), start));
-    EXPECT_EQ(window->overlayTimeLine().rfind("Minibrot search, ", 0), 0u)
-        << window->overlayTimeLine().c_str();
+    EXPECT_EQ(timeLine().rfind("Minibrot search, ", 0), 0u) << timeLine();
     // Paints go on meanwhile.
     send(WM_PAINT);
     ASSERT_TRUE(pumpUntil([&] { return !window->isSearchingMinibrot(); }, 120000));
+    EXPECT_TRUE(recordedBoxes().empty()) << recordedBoxes().front();
     const PreciseRegion framed = currentRegion(*window);
     // Framed at four times a size of about 8e-101.
     const DeepReal side = framed.xMax - framed.xMin;
     EXPECT_TRUE(side > DeepReal("1e-100") && side < DeepReal("1e-99")) << static_cast<double>(side * DeepReal("1e100"));
     EXPECT_EQ(window->maxIterations, 50700);
-    keyUpWith('Z', true);
+    window->goBack();
     EXPECT_TRUE(sameRegion(currentRegion(*window), start));
     expectNoThreadLeft();
 }
@@ -117,7 +119,7 @@ TEST_P(MinibrotInterruptionTest, StopsTheSearch)
     // Nothing the stopped search found changes the view later.
     pumpMessages(1500);
     EXPECT_TRUE(sameRegion(currentRegion(*window), after));
-    EXPECT_FALSE(window->overlayTimeLine().rfind("Minibrot search", 0) == 0u);
+    EXPECT_NE(timeLine().rfind("Minibrot search", 0), 0u) << timeLine();
     expectNoThreadLeft();
 }
 
@@ -144,10 +146,11 @@ TEST_F(MinibrotWindowTest, DeepSearchThatFindsNothingChangesNothing)
     const int limit = window->maxIterations;
     character('m');
     ASSERT_TRUE(pumpUntil([&] { return !window->isSearchingMinibrot(); }, 60000));
+    EXPECT_TRUE(recordedBoxes().empty()) << recordedBoxes().front();
     EXPECT_TRUE(sameRegion(currentRegion(*window), start));
     EXPECT_EQ(window->maxIterations, limit);
     // No history entry either: a step back leaves the deep view.
-    keyUpWith('Z', true);
+    window->goBack();
     EXPECT_FALSE(window->preciseRegion);
     expectNoThreadLeft();
 }
