@@ -178,9 +178,15 @@ MinibrotSearch searchOnce(const PreciseRegion &region, int maxPeriod, const Stop
         return search;
     }
 
+    return refineMinibrot(found, exp2Times(span, -kFirstAccuracyBits), stop);
+}
+
+} // namespace
+
+MinibrotSearch refineMinibrot(NewtonResult found, FloatExp accuracy, const StopCheck &stop) {
+    MinibrotSearch search;
     // Refine until the nucleus is known far below the minibrot's size.
     Minibrot &m = search.minibrot;
-    FloatExp accuracy = exp2Times(span, -kFirstAccuracyBits);
     for (int round = 0; round < 8; ++round) {
         m.period = found.period;
         m.cx = found.cx;
@@ -213,8 +219,6 @@ MinibrotSearch searchOnce(const PreciseRegion &region, int maxPeriod, const Stop
     search.message = periodText(m.period) + ", size " + sizeText(m.size);
     return search;
 }
-
-} // namespace
 
 MinibrotSearch findMinibrot(const PreciseRegion &region, int maxPeriod, const StopCheck &stop) {
     MinibrotSearch first = searchOnce(region, maxPeriod, stop);

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "explorer/minibrot/nucleus.h"
 #include "explorer/minibrot/precise_complex.h"
 #include "explorer/view/deep_region.h"
 
@@ -50,6 +51,10 @@ inline constexpr int kMaxCandidatePeriods = 12;
 // round the same centre 16, 256, ... times smaller (the nearest minibrot to
 // the centre, then).
 MinibrotSearch findMinibrot(const PreciseRegion &region, int maxPeriod, const StopCheck &stop = {});
+
+// From a nucleus Newton's method reached to accuracy: the nucleus refined
+// until it is known far below the minibrot's size, with size and angle.
+MinibrotSearch refineMinibrot(NewtonResult found, FloatExp accuracy, const StopCheck &stop = {});
 
 // Text of a size in the overlay's and the tool's form: "1.90e-02", also far
 // below the range of doubles ("8.04e-101").

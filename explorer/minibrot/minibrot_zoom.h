@@ -25,7 +25,10 @@ struct MinibrotZoom {
 
 // Finds the nearest minibrot of the view's region and, when there is one,
 // sets the region that frames it at factor times its size with the view's
-// height / width ratio, raising the limit to ten periods. Nothing changes
+// height / width ratio, raising the limit to ten periods. When the view
+// already frames that minibrot (a second press), it goes on in steps: to the
+// next, deeper minibrot beside it as one step of the dive finds it (dive.h),
+// framed the same way. Nothing changes
 // when none is found, when the search is stopped or when the framed region
 // cannot be held.
 MinibrotZoom zoomToMinibrot(MandelbrotView &view, double factor = kMinibrotFrameFactor,

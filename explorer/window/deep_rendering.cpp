@@ -136,6 +136,8 @@ void MandelbrotWindow::handleUserMessage30(LPARAM lParam)
 {
     if (lParam == deepWork.tag())
         updateDeepPicture();
+    else if (lParam == minibrotWork.tag())
+        updateMinibrotSearch();
 }
 
 void MandelbrotWindow::finishDeepPicture()
@@ -175,6 +177,8 @@ OverlayTexts MandelbrotWindow::overlayTexts() const
     OverlayTexts texts = makeOverlayTexts(*this, lastRenderMs);
     if (!timeLine.isEmpty())
         texts.lines[0] = timeLine + timeNote;
+    if (!minibrotLine.isEmpty())
+        texts.lines[0] = minibrotLine;
     return texts;
 }
 

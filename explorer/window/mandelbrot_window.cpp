@@ -65,6 +65,8 @@ void MandelbrotWindow::loadView(const orvel::STRING &fileName)
 
 void MandelbrotWindow::renderWithComputing()
 {
+    // A new view makes a minibrot search of the old one worthless.
+    stopMinibrotSearch();
     history.show(ViewRecord::of(*this));
     renderPicture(true, computeCount);
     invalidateWindow();
@@ -297,8 +299,8 @@ ProcessStatus MandelbrotWindow::handleKeyUp(int virtualKey)
         decreaseIterations(step);
         break;
     case VK_ESCAPE:
-        // Stops a deep picture and keeps what there is of it.
-        return haltDeepPicture() ? psProcessed : psDoDefault;
+        // Stops a minibrot search, and a deep picture keeping what there is of it.
+        return (haltMinibrotSearch() | haltDeepPicture()) ? psProcessed : psDoDefault;
     default:
         return psDoDefault;
     }

@@ -26,6 +26,7 @@
 
 #include "explorer/deep/orbit_cache.h"
 #include "explorer/kernel/count_function.h"
+#include "explorer/minibrot/minibrot_zoom.h"
 #include "explorer/picture/kept_extras.h"
 #include "explorer/picture/progressive_picture.h"
 #include "explorer/view/view.h"
@@ -115,8 +116,17 @@ public:
 
     // --- minibrots (minibrot_command.cpp) ----------------------------------------
     // 'm': zooms to the nearest minibrot of the view, framed at four times its
-    // size; the overlay says its period and size, or why nothing changed.
+    // size (pressed again, to the next one beside it); the overlay says its
+    // period and size, or why nothing changed. In deep views the search runs
+    // in the background and its news applies the zoom.
     void zoomToMinibrotCommand();
+    // Whether a minibrot search runs in the background.
+    bool isSearchingMinibrot() const { return minibrotSearch != nullptr; }
+    // Waits for the search running in the background and applies its result
+    // as its news would.
+    void finishMinibrotSearch();
+    // Escape: stops the search with a note in the overlay; false when none runs.
+    bool haltMinibrotSearch();
 
     // --- rendering --------------------------------------------------------------
     // Renders for the current client size. Unless the size differs from the
@@ -213,6 +223,19 @@ private:
     // Redraws the overlay over the current picture, after restoring the
     // pixels under its time line, whose text changes in length.
     void redrawOverlay();
+
+    // The minibrot search in the background (minibrot_command.cpp): drops it
+    // (its job is told to stop), takes its news, shows what it found.
+    struct MinibrotSearchJob;
+    void stopMinibrotSearch();
+    void updateMinibrotSearch();
+    // The view changed by the key (or not): the picture and the overlay's note.
+    void showMinibrotZoom(const MinibrotZoom &zoom);
+    BackgroundWork minibrotWork{2};
+    std::shared_ptr<MinibrotSearchJob> minibrotSearch;
+    std::int32_t minibrotStartMs = 0;
+    // The overlay's time line while it searches.
+    orvel::STRING minibrotLine;
 
     // The deep picture in the making: its job, its blocks and when it began.
     BackgroundWork deepWork{1};

@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "explorer/deep/reference_orbit.h"
 #include "explorer/minibrot/dive.h"
@@ -212,6 +214,92 @@ TEST(Dive, StopsWithTheReasonWhenAStepFindsNothing) {
         diveToDepth(squareAround(DeepReal("0.45"), DeepReal("1.1"), DeepReal("0.02")), DeepReal("1e-10"), 1000);
     EXPECT_FALSE(dive.reached);
     EXPECT_EQ(dive.message, "step 1: no minibrot: the whole view escapes");
+}
+
+// The distinct escape counts on a side x side grid over the region, each
+// point iterated directly with 384 bits (enough for views down to 1e-110).
+std::set<int> countsOver(const PreciseRegion &r, int side, int limit) {
+    using Real = BinaryFloat<384>;
+    std::set<int> counts;
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            const Real cx(r.xMin + (r.xMax - r.xMin) * (2 * i + 1) / (2 * side));
+            const Real cy(r.yMin + (r.yMax - r.yMin) * (2 * j + 1) / (2 * side));
+            Real x = 0, y = 0;
+            int n = 0;
+            while (n < limit && x * x + y * y <= 4) {
+                const Real xy = x * y;
+                x = x * x - y * y + cx;
+                y = xy + xy + cy;
+                ++n;
+            }
+            counts.insert(n);
+        }
+    }
+    return counts;
+}
+
+PreciseRegion homeRegion() {
+    PreciseRegion r;
+    r.xMin = -2;
+    r.xMax = DeepReal("0.5");
+    r.yMin = DeepReal("-1.25");
+    r.yMax = DeepReal("1.25");
+    return r;
+}
+
+struct DeepDive {
+    std::string name;
+    PreciseRegion start;
+};
+
+class DeepDives : public testing::TestWithParam<DeepDive> {};
+
+// From the whole set and from a view in seahorse valley a dive reaches 1e-100:
+// the target is a region of that size round a nucleus whose own minibrot
+// fits inside, and the picture there is not flat.
+TEST_P(DeepDives, ReachTheDepthRoundAMinibrotWithStructureInView) {
+    const DeepReal depth("1e-100");
+    const DiveResult dive = diveToDepth(GetParam().start, depth, 100000);
+    ASSERT_TRUE(dive.reached) << dive.message;
+    const PreciseRegion &r = dive.region;
+    const Minibrot &m = dive.minibrot;
+    EXPECT_LT(abs(std::min<DeepReal>(r.xMax - r.xMin, r.yMax - r.yMin) / depth - 1), DeepReal("1e-9"));
+    EXPECT_TRUE(r.xMin < m.cx && m.cx < r.xMax);
+    EXPECT_TRUE(r.yMin < m.cy && m.cy < r.yMax);
+    const DeepReal size = fromExp<DeepReal>(m.size);
+    EXPECT_LE(size * 4, depth);
+    // Not a minibrot too small to see either: the copy is at least a
+    // hundredth of the depth's order of magnitude (its log10 > -200).
+    EXPECT_GT(size, DeepReal("1e-200"));
+    const Orbit orbit = iterate(m.cx, m.cy, m.period);
+    EXPECT_LT(orbit.z / orbit.dz, size * DeepReal("1e-12"));
+    EXPECT_GT(countsOver(r, 4, framedIterationLimit(0, m.period)).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, DeepDives,
+                         testing::Values(DeepDive{"home", homeRegion()},
+                                         DeepDive{"seahorse", squareAround(DeepReal("-0.7436434"),
+                                                                           DeepReal("0.1318283"), DeepReal("1e-3"))}),
+                         [](const testing::TestParamInfo<DeepDive> &info) { return info.param.name; });
+
+TEST(Dive, SameStartSameTargetAndAStoppedDiveSaysSo) {
+    const DeepReal depth("1e-60");
+    std::vector<std::string> steps;
+    const DiveResult first =
+        diveToDepth(homeRegion(), depth, 100000, [&steps](const std::string &line) { steps.push_back(line); });
+    ASSERT_TRUE(first.reached) << first.message;
+    EXPECT_EQ(steps.size(), static_cast<std::size_t>(first.steps));
+    EXPECT_EQ(steps.front(), "step 1: period 1, size 1.00e+00");
+    const DiveResult again = diveToDepth(homeRegion(), depth, 100000);
+    EXPECT_TRUE(again.region.xMin == first.region.xMin && again.region.xMax == first.region.xMax &&
+                again.region.yMin == first.region.yMin && again.region.yMax == first.region.yMax);
+    EXPECT_EQ(again.minibrot.period, first.minibrot.period);
+    // Stopped after the first step: no target, and the reason.
+    int asked = 0;
+    const DiveResult stopped = diveToDepth(homeRegion(), depth, 100000, {}, [&asked] { return ++asked > 1; });
+    EXPECT_FALSE(stopped.reached);
+    EXPECT_NE(stopped.message.find("search stopped"), std::string::npos) << stopped.message;
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
 
 #include "explorer/minibrot/minibrot_zoom.h"
+#include "explorer/view/deep_region.h"
 #include "explorer/view/view.h"
 
 namespace {
@@ -56,6 +58,40 @@ TEST(MinibrotZoom, DeepViewsGoDeepAndAStoppedSearchChangesNothing) {
     ASSERT_TRUE(zoom.changed) << zoom.note;
     EXPECT_TRUE(view.preciseRegion);
     EXPECT_EQ(view.maxIterations, 390);
+}
+
+// Pressed again on the framed minibrot, the key descends: each press frames a
+// deeper minibrot of higher period, centred on its nucleus.
+TEST(MinibrotZoom, RepeatedPressesDescendInSteps) {
+    MandelbrotView view;
+    view.updateMapping(400, 300);
+    ASSERT_TRUE(view.setRegion(-1.8, -1.72, -0.03, 0.03));
+    ASSERT_TRUE(zoomToMinibrot(view).changed);
+    double side = view.yMax - view.yMin;
+    int period = 3;
+    for (int press = 2; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        const MinibrotZoom zoom = zoomToMinibrot(view);
+        ASSERT_TRUE(zoom.changed) << zoom.note;
+        const int found = std::stoi(zoom.note.substr(std::string("Minibrot: period ").size()));
+        EXPECT_GT(found, period);
+        const PreciseRegion r = currentRegion(view);
+        const double newSide = static_cast<double>(std::min<DeepReal>(r.xMax - r.xMin, r.yMax - r.yMin));
+        EXPECT_LT(newSide, side / 4);
+        // The centre is a nucleus of that period: z_p is far smaller than
+        // anything in view after p steps, in 512-bit arithmetic.
+        using Real = BinaryFloat<512>;
+        const Real cx((r.xMin + r.xMax) / 2), cy((r.yMin + r.yMax) / 2);
+        Real x = 0, y = 0;
+        for (int n = 0; n < found; ++n) {
+            const Real xy = x * y;
+            x = x * x - y * y + cx;
+            y = xy + xy + cy;
+        }
+        EXPECT_LT(static_cast<double>(sqrt(x * x + y * y)), 1e-10) << zoom.note;
+        side = newSide;
+        period = found;
+    }
 }
 
 } // namespace
