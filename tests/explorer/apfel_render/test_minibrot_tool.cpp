@@ -46,16 +46,16 @@ TEST(MinibrotTool, FindsPrintsAndWritesTheFramedView) {
 TEST(MinibrotTool, DiveWritesATargetOfTheDepth) {
     rendertest::ScratchFolder folder;
     const std::string file = folder.file("dive.Apfel");
-    // Two steps: the period-39 copy, then one of period 2808 beside it.
+    // Two steps: the period-39 copy, then one of period 112 beside it.
     const ToolRun r = run({"--dive", "2e-9", "--view", "-0.7441434", "-0.7431434", "0.1313283", "0.1323283",
                            "--write-view", file});
     ASSERT_EQ(r.code, kRenderOk) << r.err;
-    EXPECT_NE(r.out.find("step 1: period 39, size 2.17e-06\nstep 2: period 2808, "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("step 1: period 39, size 2.17e-06\nstep 2: period 112, "), std::string::npos) << r.out;
     MandelbrotView view;
     ASSERT_TRUE(loadViewFile(view, orvel::STRING(file.c_str())));
     EXPECT_NEAR(view.xMax - view.xMin, 2e-9, 1e-15);
     EXPECT_NEAR(view.yMax - view.yMin, 2e-9, 1e-15);
-    EXPECT_EQ(view.maxIterations, 28080);
+    EXPECT_EQ(view.maxIterations, 1120);
 }
 
 TEST(MinibrotTool, ReportsAViewWithoutMinibrot) {

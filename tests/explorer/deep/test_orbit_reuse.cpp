@@ -144,7 +144,7 @@ TEST(OrbitCache, ReusedOrbitsCountLikeFreshOnesAlongViewSequences) {
             const auto cached = buildDeepPicture(v.region, v.width, v.height, v.limit, true, nullptr, &cache);
             const auto fresh = buildDeepPicture(v.region, v.width, v.height, v.limit);
             EXPECT_EQ(cached->orbitLast, fresh->orbitLast) << c.name << " " << k;
-            EXPECT_EQ(cached->orbit, fresh->orbit) << c.name << " " << k;
+            EXPECT_EQ(*cached->orbit, *fresh->orbit) << c.name << " " << k;
             EXPECT_EQ(countsOf(*cached), countsOf(*fresh)) << c.name << " " << k;
         }
         const OrbitCache::Counts counts = cache.counts();
@@ -184,7 +184,7 @@ TEST(OrbitCache, AStoppedOrbitIsTakenUpByTheNextPicture) {
     EXPECT_EQ(buildDeepPicture(region, 8, 8, 30000, true, &monitor, &cache), nullptr);
     const auto resumed = buildDeepPicture(region, 8, 8, 30000, true, nullptr, &cache);
     const auto fresh = buildDeepPicture(region, 8, 8, 30000);
-    EXPECT_EQ(resumed->orbit, fresh->orbit);
+    EXPECT_EQ(*resumed->orbit, *fresh->orbit);
     EXPECT_EQ(countsOf(*resumed), countsOf(*fresh));
     EXPECT_EQ(cache.counts().extended, 1);
 }
