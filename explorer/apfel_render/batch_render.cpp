@@ -195,11 +195,11 @@ MandelbrotView loadBatchView(const std::string &file) {
     return view;
 }
 
-void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostream &out) {
-    const MandelbrotView start =
-        request.movie->startFile.empty() ? MandelbrotView() : loadBatchView(request.movie->startFile);
-    MandelbrotView target = loadBatchView(request.movie->targetFile);
-    // The view options change the target, whose colouring the whole movie has.
+namespace {
+
+// The view options change a movie's target, whose colouring the whole movie
+// has.
+void applyViewOptions(const RenderRequest &request, MandelbrotView &target) {
     if (request.maxIterations)
         target.setMaxIterations(*request.maxIterations);
     if (request.colorMode)
@@ -211,6 +211,15 @@ void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostr
     if (request.gray)
         target.doGray = true;
     applyColouringOptions(request, target.depth);
+}
+
+} // namespace
+
+void renderMovieFrames(const RenderRequest &request, unsigned threads, std::ostream &out) {
+    const MandelbrotView start =
+        request.movie->startFile.empty() ? MandelbrotView() : loadBatchView(request.movie->startFile);
+    MandelbrotView target = loadBatchView(request.movie->targetFile);
+    applyViewOptions(request, target);
 
     const MoviePath path = moviePath(start, target, request.frames);
     const std::vector<int> frames = selectedFrames(request.frameRange, request.frames);
@@ -295,17 +304,7 @@ void renderMovieKeyframes(const RenderRequest &request, unsigned threads, std::o
     const MandelbrotView start =
         request.movie->startFile.empty() ? MandelbrotView() : loadBatchView(request.movie->startFile);
     MandelbrotView target = loadBatchView(request.movie->targetFile);
-    if (request.maxIterations)
-        target.setMaxIterations(*request.maxIterations);
-    if (request.colorMode)
-        target.colorMode = *request.colorMode;
-    if (request.paletteIndex)
-        target.paletteIndex = *request.paletteIndex;
-    if (request.centerColor)
-        target.centerColor = *request.centerColor;
-    if (request.gray)
-        target.doGray = true;
-    applyColouringOptions(request, target.depth);
+    applyViewOptions(request, target);
     const DepthColouring &colouring = target.depth;
     if (colouring.smooth || colouring.distance || colouring.slope || colouring.scale == ColourScale::automatic)
         throw std::runtime_error("keyframe movies are coloured from the keyframes' counts alone: smooth, distance, "

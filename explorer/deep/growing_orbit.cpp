@@ -9,7 +9,8 @@
 
 namespace {
 
-// Iterations between two looks at the monitor, as computeReferenceOrbit's.
+// Iterations between two looks at the monitor: well under a millisecond even
+// at the highest precision, and nothing next to an iteration at the lowest.
 constexpr int kMonitorInterval = 1024;
 
 OrbitStepper stepperFor(const DeepReal &cx, const DeepReal &cy, int limbs) {
@@ -61,6 +62,16 @@ bool GrowingOrbit::growTo(int limit, OrbitMonitor *monitor) {
     if (monitor)
         monitor->done.store(k, std::memory_order_relaxed);
     return !stopped;
+}
+
+ReferenceOrbit GrowingOrbit::release() {
+    ReferenceOrbit orbit;
+    orbit.cx = cx;
+    orbit.cy = cy;
+    orbit.last = iterations();
+    orbit.z = std::move(z);
+    z.clear();
+    return orbit;
 }
 
 ReferenceOrbit GrowingOrbit::prefix(int limit) const {

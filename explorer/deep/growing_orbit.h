@@ -27,6 +27,10 @@ public:
     // computeReferenceOrbit gives it.
     ReferenceOrbit prefix(int limit) const;
 
+    // Everything done so far, moved out without a copy (the GrowingOrbit is
+    // spent): how computeReferenceOrbit hands on an orbit made in one go.
+    ReferenceOrbit release();
+
     // Iterations done: z[0..iterations()] are known.
     int iterations() const { return static_cast<int>(z.size()) - 1; }
     // z escaped after iterations(): the orbit is complete at any limit.
