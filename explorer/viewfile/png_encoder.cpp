@@ -1,12 +1,11 @@
-// Band-parallel PNG encoding with zlib (see png_encoder.h for why bands).
+// Band-parallel PNG encoding (see png_encoder.h for why bands).
 //
 // Filter and compression are chosen for speed on the explorer's pictures,
 // which are bands of flat colour with smooth runs between them: every row is
-// filtered with Sub (a flat run becomes zeros) and deflated at level 1 with
-// run-length matches only, which finds those zero runs and leaves the rest to
-// Huffman coding. On the home view at 1920x1080 that is several times faster
-// than stb_image_write, the former encoder, and the file is smaller (213 KB
-// against 312 KB).
+// filtered with Sub (a flat run becomes zeros, a steady gradient a repeating
+// triple) and deflated by a writer of our own that looks only for those
+// repeats and leaves the rest to Huffman coding (deflate_writer.h says why
+// not zlib's deflate). zlib is still used for the chunks' CRC-32.
 #include "explorer/viewfile/png_encoder.h"
 
 #include <zlib.h>
@@ -17,14 +16,15 @@
 #include <mutex>
 #include <new>
 
+#include "explorer/viewfile/deflate_writer.h"
+#include "explorer/viewfile/png_adler32.h"
+#include "explorer/viewfile/png_sub_filter.h"
 #include "orvel/threads/thread_pool.h"
 
 namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kBandBytes = 256 * 1024;
-constexpr int kLevel = 1;
-constexpr int kStrategy = Z_RLE;
 constexpr unsigned char kFilterSub = 1;
 
 void appendBigEndian(std::vector<unsigned char> &out, std::uint32_t value) {
@@ -48,43 +48,31 @@ void appendChunk(std::vector<unsigned char> &out, const char *type, const unsign
     appendBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 
-// One band: its rows filtered, then deflated into a stream of its own.
+// One band: its rows filtered, then deflated into blocks that end on a byte
+// boundary.
 struct Band {
     std::vector<unsigned char> deflated;
-    uLong adler = 0;
+    std::uint32_t adler = kAdler32Start;
     std::size_t filteredSize = 0;
 };
 
-// What encoding a band needs besides its result: a deflate state and two
-// buffers. Zeroing and mapping them anew for every band cost more than the
-// compression, so each worker's are kept for the next band; deflateReset
-// makes the state exactly what a new one would be.
-class Workspace {
-public:
-    Workspace() {
-        // Raw deflate: the zlib header and checksum are written once for the
-        // joined stream.
-        if (deflateInit2(&stream, kLevel, Z_DEFLATED, -15, 8, kStrategy) != Z_OK)
-            throw std::bad_alloc();
-    }
-    ~Workspace() { deflateEnd(&stream); }
-    Workspace(const Workspace &) = delete;
-    Workspace &operator=(const Workspace &) = delete;
-
-    // Room for size bytes, its contents undefined.
-    static unsigned char *fit(std::unique_ptr<unsigned char[]> &buffer, std::size_t &capacity, std::size_t size) {
-        if (capacity < size) {
-            buffer.reset();
-            capacity = 0;
-            buffer = std::make_unique_for_overwrite<unsigned char[]>(size);
-            capacity = size;
+// What encoding a band needs besides its result, kept by each worker for its
+// next band: mapping and clearing buffers anew for every band would cost a
+// fair part of the encoding.
+struct Workspace {
+    unsigned char *fitFiltered(std::size_t size) {
+        if (filteredCapacity < size) {
+            filtered.reset();
+            filteredCapacity = 0;
+            filtered = std::make_unique_for_overwrite<unsigned char[]>(size);
+            filteredCapacity = size;
         }
-        return buffer.get();
+        return filtered.get();
     }
 
-    z_stream stream{};
-    std::unique_ptr<unsigned char[]> filtered, deflated;
-    std::size_t filteredCapacity = 0, deflatedCapacity = 0;
+    DeflateWriter writer;
+    std::unique_ptr<unsigned char[]> filtered;
+    std::size_t filteredCapacity = 0;
 };
 
 class BandEncoder {
@@ -130,42 +118,23 @@ private:
         const bool final = last == height_;
         const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(width_);
         const std::size_t filteredSize = rowBytes * static_cast<std::size_t>(last - first);
-        unsigned char *const filtered = Workspace::fit(workspace.filtered, workspace.filteredCapacity, filteredSize);
-        unsigned char *out = filtered;
+        unsigned char *const filtered = workspace.fitFiltered(filteredSize);
+        const PngSimd simd = fastestPngSimd();
         for (int row = first; row < last; ++row) {
-            const std::uint32_t *in = pixels_ + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
-            *out++ = kFilterSub;
-            std::uint32_t before = 0; // the pixel left of the first counts as zero
-            for (int x = 0; x < width_; ++x) {
-                const std::uint32_t pixel = in[x];
-                out[0] = static_cast<unsigned char>((pixel >> 16) - (before >> 16));
-                out[1] = static_cast<unsigned char>((pixel >> 8) - (before >> 8));
-                out[2] = static_cast<unsigned char>(pixel - before);
-                out += 3;
-                before = pixel;
-            }
+            unsigned char *out = filtered + rowBytes * static_cast<std::size_t>(row - first);
+            out[0] = kFilterSub;
+            subFilterRow(simd, pixels_ + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_), width_,
+                         out + 1);
         }
 
         Band &band = bands_[static_cast<std::size_t>(index)];
         band.filteredSize = filteredSize;
-        band.adler = adler32(adler32(0L, Z_NULL, 0), filtered, static_cast<uInt>(filteredSize));
-
-        z_stream &stream = workspace.stream;
-        if (deflateReset(&stream) != Z_OK)
-            throw std::bad_alloc();
-        const std::size_t room = deflateBound(&stream, static_cast<uLong>(filteredSize)) + 16;
-        unsigned char *const deflated = Workspace::fit(workspace.deflated, workspace.deflatedCapacity, room);
-        stream.next_in = filtered;
-        stream.avail_in = static_cast<uInt>(filteredSize);
-        stream.next_out = deflated;
-        stream.avail_out = static_cast<uInt>(room);
-        // A band before the last ends with a sync flush: its blocks end on a
-        // byte boundary and none is marked final, so the next band's stream
-        // continues it.
-        const int result = deflate(&stream, final ? Z_FINISH : Z_SYNC_FLUSH);
-        if ((final && result != Z_STREAM_END) || (!final && (result != Z_OK || stream.avail_in != 0)))
-            throw std::bad_alloc(); // with a buffer of deflateBound, only memory can be short
-        band.deflated.assign(deflated, deflated + (room - stream.avail_out));
+        band.adler = adler32Update(simd, kAdler32Start, filtered, filteredSize);
+        // A band before the last ends with an empty stored block, as after a
+        // zlib sync flush: none of its blocks is final, so the next band's
+        // blocks continue the stream.
+        band.deflated.clear();
+        workspace.writer.writeBand(filtered, filteredSize, final, band.deflated);
     }
 
     const std::uint32_t *pixels_;
@@ -188,9 +157,8 @@ int pngBandRows(int width) {
 std::vector<unsigned char> encodeRgbPng(const std::uint32_t *pixels, int width, int height,
                                         const std::vector<PngTextChunkData> &texts, unsigned threads) {
     std::vector<unsigned char> png;
-    // A band's filtered rows must fit the uInt counts of zlib's one-call
-    // interface, and its deflated bytes a chunk (at most 2^31 - 1): rows of
-    // up to 1 GiB do.
+    // A band's deflated bytes must fit a chunk (at most 2^31 - 1): rows of up
+    // to 1 GiB do.
     if (pixels == nullptr || width <= 0 || height <= 0 || 1 + 3 * static_cast<std::uint64_t>(width) > (1u << 30))
         return png;
 
@@ -209,10 +177,10 @@ std::vector<unsigned char> encodeRgbPng(const std::uint32_t *pixels, int width, 
     if (encoder.failed())
         throw std::bad_alloc();
 
-    uLong adler = adler32(0L, Z_NULL, 0);
+    std::uint32_t adler = kAdler32Start;
     std::size_t dataBytes = 0;
     for (const Band &band : bands) {
-        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.filteredSize));
+        adler = adler32Combine(adler, band.adler, band.filteredSize);
         dataBytes += 12 + band.deflated.size();
     }
     std::size_t textBytes = 0;
@@ -240,7 +208,7 @@ std::vector<unsigned char> encodeRgbPng(const std::uint32_t *pixels, int width, 
         if (i == 0)
             body.insert(body.begin(), {0x78, 0x01});
         if (i + 1 == bands.size())
-            appendBigEndian(body, static_cast<std::uint32_t>(adler));
+            appendBigEndian(body, adler);
         appendChunk(png, "IDAT", body.data(), body.size());
         std::vector<unsigned char>().swap(body);
     }

@@ -3,13 +3,13 @@
 // rendering it, and a frame or tile must come out byte for byte the same on
 // any machine and with any number of threads.
 //
-// So the rows are filtered and deflated (zlib) in bands of a fixed number of
-// rows, the bands on a thread pool; each band is a deflate stream of its own
-// that ends on a byte boundary, and the bands are joined into one zlib stream
-// whose checksum is combined from theirs. Where the bands are cut depends only
-// on the picture's width and height, never on the threads, and the encoder's
-// settings are fixed, so the bytes depend on the pixels alone (and on the
-// zlib the program was built with, which is linked statically).
+// So the rows are filtered and deflated in bands of a fixed number of rows,
+// the bands on a thread pool; each band's deflate blocks end on a byte
+// boundary, and the bands are joined into one zlib stream whose checksum is
+// combined from theirs. Where the bands are cut depends only on the
+// picture's width and height, never on the threads, and the deflate writer
+// is our own (deflate_writer.h) with no settings, so the bytes depend on the
+// pixels alone, on any machine and in either build.
 #pragma once
 
 #include <cstdint>
