@@ -1,5 +1,5 @@
 // Writing a picture against rendering it: the PNG encoder on the pool and on
-// one thread, and the encoder it replaced (see README.md, "PNG output").
+// one thread, and zlib's parts on the same rows (see README.md, "PNG output").
 #pragma once
 
 #include <memory>

@@ -9,6 +9,11 @@
 #include <cstring>
 
 #include "explorer/viewfile/huffman_lengths.h"
+#include "explorer/viewfile/png_simd.h"
+
+#if APFEL_PNG_X86
+#include <emmintrin.h> // SSE2, which every x86-64 processor has
+#endif
 
 namespace {
 
@@ -31,24 +36,27 @@ constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1
 constexpr std::array<std::uint8_t, kCodeLengthSymbols> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                                            11, 4,  12, 3, 13, 2, 14, 1, 15};
 
-// Token of a match of each length 3..258, without the distance.
-struct LengthTokens {
-    std::array<std::uint32_t, kMaxMatch + 1> token{};
-    constexpr LengthTokens() {
-        for (int symbol = 0; symbol < 29; ++symbol) {
-            const int end = symbol + 1 < 29 ? kLengthBase[symbol + 1] : 259;
-            for (int length = kLengthBase[symbol]; length < end && length <= 258; ++length)
-                token[length] = static_cast<std::uint32_t>(257 + symbol) |
-                                static_cast<std::uint32_t>(length - kLengthBase[symbol]) << 9;
-        }
-        token[258] = 285; // 258 has a symbol of its own, not 284 with all extra bits set
+// The length symbol (257..285) of each match length 3..258.
+struct LengthSymbols {
+    std::array<std::uint16_t, kMaxMatch + 1> symbol{};
+    constexpr LengthSymbols() {
+        for (int index = 0; index < 28; ++index)
+            for (int length = kLengthBase[index]; length < kLengthBase[index + 1]; ++length)
+                symbol[length] = static_cast<std::uint16_t>(257 + index);
+        symbol[258] = 285; // 258 has a symbol of its own, not 284 with all extra bits set
     }
 };
-constexpr LengthTokens kLengthTokens;
+constexpr LengthSymbols kLengthSymbols;
 
-// Distances looked for, and their distance symbols (no extra bits).
-constexpr std::uint32_t kDistanceByte = 0;  // 1 back
-constexpr std::uint32_t kDistancePixel = 2; // 3 back
+// The distances looked for and their distance symbols (no extra bits).
+constexpr int kDistanceKinds = 2;
+constexpr std::array<std::uint32_t, kDistanceKinds> kDistanceSymbol = {0, 2}; // 1 back (a byte), 3 back (a pixel)
+constexpr int kKindByte = 0, kKindPixel = 1;
+
+// A token: a literal byte, or 256 + kind * 259 + length for a match.
+constexpr std::uint16_t matchToken(int kind, std::size_t length) {
+    return static_cast<std::uint16_t>(256 + kind * 259 + static_cast<int>(length));
+}
 
 inline std::uint64_t load64(const unsigned char *p) {
     std::uint64_t value;
@@ -59,6 +67,15 @@ inline std::uint64_t load64(const unsigned char *p) {
 // How many bytes from a equal those from b, at most limit.
 inline std::size_t matchLength(const unsigned char *a, const unsigned char *b, std::size_t limit) {
     std::size_t n = 0;
+#if APFEL_PNG_X86
+    for (; n + 16 <= limit; n += 16) {
+        const __m128i equal = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + n)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + n)));
+        const unsigned differ = ~static_cast<unsigned>(_mm_movemask_epi8(equal)) & 0xFFFF;
+        if (differ != 0)
+            return n + static_cast<std::size_t>(__builtin_ctz(differ));
+    }
+#endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     for (; n + 8 <= limit; n += 8) {
         const std::uint64_t differ = load64(a + n) ^ load64(b + n);
@@ -69,6 +86,50 @@ inline std::size_t matchLength(const unsigned char *a, const unsigned char *b, s
     while (n < limit && a[n] == b[n])
         ++n;
     return n;
+}
+
+inline std::uint32_t load32(const unsigned char *p) {
+    std::uint32_t value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// Whether a match of at least kMinMatch bytes starts at data[at].
+inline bool matchStartsAt(const unsigned char *data, std::size_t size, std::size_t at) {
+    static_assert(kMinMatch == 4, "four bytes compared at once");
+    if (size - at < 4)
+        return false;
+    const std::uint32_t here = load32(data + at);
+    return (at >= 3 && here == load32(data + at - 3)) || (at >= 1 && here == load32(data + at - 1));
+}
+
+// The first position from on where a match starts, or size. Between the
+// repeats of these pictures lie a few literals at a time: 32 positions are
+// tested at once where the vectors reach.
+std::size_t nextMatchStart(const unsigned char *data, std::size_t size, std::size_t from) {
+    std::size_t at = from;
+#if APFEL_PNG_X86
+    for (; at >= 3 && at + 32 <= size; at += 29) {
+        const auto equalMask = [&](std::size_t distance) {
+            const unsigned char *p = data + at;
+            const __m128i low = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                               _mm_loadu_si128(reinterpret_cast<const __m128i *>(p - distance)));
+            const __m128i high = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)),
+                                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 - distance)));
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(low)) |
+                   static_cast<std::uint32_t>(_mm_movemask_epi8(high)) << 16;
+        };
+        // Bit k: bytes at + k .. at + k + 3 repeat; valid for k up to 28.
+        const auto starts = [](std::uint32_t equal) { return equal & equal >> 1 & equal >> 2 & equal >> 3; };
+        const std::uint32_t found = (starts(equalMask(3)) | starts(equalMask(1))) & 0x1FFFFFFFu;
+        if (found != 0)
+            return at + static_cast<std::size_t>(__builtin_ctz(found));
+    }
+#endif
+    for (; at < size; ++at)
+        if (matchStartsAt(data, size, at))
+            return at;
+    return size;
 }
 
 // Codes for lengths, bit-reversed as the stream sends them.
@@ -108,31 +169,35 @@ template <int N> struct Code {
     }
 };
 
+// Writes 8 bytes on every put and moves on by the whole bytes filled, so
+// that no put branches; the buffer needs 8 bytes of room past the end.
 class BitWriter {
 public:
     explicit BitWriter(unsigned char *out) : out_(out) {}
 
-    // value has no bits at or above count; count at most 32.
-    void put(std::uint32_t value, int count) {
-        bits_ |= std::uint64_t{value} << filled_;
+    // value has no bits at or above count; count at most 56.
+    void put(std::uint64_t value, int count) {
+        bits_ |= value << filled_;
         filled_ += count;
-        if (filled_ >= 32) {
-            for (int i = 0; i < 4; ++i)
-                out_[i] = static_cast<unsigned char>(bits_ >> (8 * i));
-            out_ += 4;
-            bits_ >>= 32;
-            filled_ -= 32;
-        }
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy(out_, &bits_, 8);
+#else
+        for (int i = 0; i < 8; ++i)
+            out_[i] = static_cast<unsigned char>(bits_ >> (8 * i));
+#endif
+        const int bytes = filled_ >> 3;
+        out_ += bytes;
+        bits_ >>= 8 * bytes; // at most 56: filled_ was at most 7 + 56
+        filled_ &= 7;
     }
 
-    // Pads with zero bits to a byte boundary and writes what is left.
+    // Pads with zero bits to a byte boundary (the partial byte is written).
     void alignToByte() {
-        for (; filled_ > 0; filled_ -= 8) {
+        if (filled_ > 0) {
             *out_++ = static_cast<unsigned char>(bits_);
-            bits_ >>= 8;
+            bits_ = 0;
+            filled_ = 0;
         }
-        filled_ = 0;
-        bits_ = 0;
     }
 
     void putBytes(const unsigned char *data, std::size_t size) { // only on a byte boundary
@@ -186,42 +251,51 @@ void DeflateWriter::tokenize(const unsigned char *data, std::size_t size) {
     if (tokenCapacity_ < size) {
         tokens_.reset();
         tokenCapacity_ = 0;
-        tokens_ = std::make_unique_for_overwrite<std::uint32_t[]>(size);
+        tokens_ = std::make_unique_for_overwrite<std::uint16_t[]>(size);
         tokenCapacity_ = size;
     }
-    std::uint32_t *token = tokens_.get();
-    std::fill(std::begin(literalFrequencies_), std::end(literalFrequencies_), 0u);
-    std::fill(std::begin(distanceFrequencies_), std::end(distanceFrequencies_), 0u);
+    std::uint16_t *token = tokens_.get();
+    std::fill(std::begin(tokenFrequencies_), std::end(tokenFrequencies_), 0u);
     std::size_t at = 0;
     while (at < size) {
+        if (!matchStartsAt(data, size, at)) {
+            const std::size_t next = nextMatchStart(data, size, at + 1);
+            for (; at < next; ++at) {
+                *token++ = data[at];
+                ++tokenFrequencies_[data[at]];
+            }
+            continue;
+        }
         const std::size_t limit = std::min(kMaxMatch, size - at);
         // A repeat of the pixel before is preferred: it also covers gradients.
         const std::size_t pixel = at >= 3 ? matchLength(data + at, data + at - 3, limit) : 0;
-        const std::size_t byte = at >= 1 && pixel < limit ? matchLength(data + at, data + at - 1, limit) : 0;
-        const std::size_t length = std::max(pixel, byte);
-        if (length >= kMinMatch) {
-            const std::uint32_t distance = pixel >= byte ? kDistancePixel : kDistanceByte;
-            const std::uint32_t lengthToken = kLengthTokens.token[length];
-            *token++ = lengthToken | distance << 16;
-            ++literalFrequencies_[lengthToken & 0x1FF];
-            ++distanceFrequencies_[distance];
-            at += length;
-        } else {
-            *token++ = data[at];
-            ++literalFrequencies_[data[at]];
-            ++at;
-        }
+        const std::size_t byte =
+            pixel < limit && data[at] == data[at - 1] ? matchLength(data + at, data + at - 1, limit) : 0;
+        const std::uint16_t match = pixel >= byte ? matchToken(kKindPixel, pixel) : matchToken(kKindByte, byte);
+        *token++ = match;
+        ++tokenFrequencies_[match];
+        at += std::max(pixel, byte);
     }
     tokenCount_ = static_cast<std::size_t>(token - tokens_.get());
-    ++literalFrequencies_[kEndOfBlock];
 }
 
 void DeflateWriter::writeBand(const unsigned char *data, std::size_t size, bool last, std::vector<unsigned char> &out) {
     tokenize(data, size);
+    std::uint32_t literalFrequencies[kLiteralSymbols] = {}, distanceFrequencies[kDistanceSymbols] = {};
+    for (int byte = 0; byte < 256; ++byte)
+        literalFrequencies[byte] = tokenFrequencies_[byte];
+    literalFrequencies[kEndOfBlock] = 1;
+    for (int kind = 0; kind < kDistanceKinds; ++kind)
+        for (std::size_t length = 3; length <= kMaxMatch; ++length) {
+            const std::uint32_t count = tokenFrequencies_[matchToken(kind, length)];
+            literalFrequencies[kLengthSymbols.symbol[length]] += count;
+            distanceFrequencies[kDistanceSymbol[kind]] += count;
+        }
+
     Code<kLiteralSymbols> literals;
-    literals.build(literalFrequencies_, 15);
+    literals.build(literalFrequencies, 15);
     Code<kDistanceSymbols> distances;
-    distances.build(distanceFrequencies_, 15);
+    distances.build(distanceFrequencies, 15);
     const int literalCount = literals.used(257), distanceCount = distances.used(1);
     std::vector<std::uint8_t> allLengths(literals.length.begin(), literals.length.begin() + literalCount);
     allLengths.insert(allLengths.end(), distances.length.begin(), distances.length.begin() + distanceCount);
@@ -243,12 +317,12 @@ void DeflateWriter::writeBand(const unsigned char *data, std::size_t size, bool 
     for (int symbol = 0; symbol < kCodeLengthSymbols; ++symbol)
         bits += std::uint64_t{headerFrequencies[symbol]} * (headerCode.length[symbol] + codeLengthExtraBits(symbol));
     for (int symbol = 0; symbol < kLiteralSymbols; ++symbol)
-        bits += std::uint64_t{literalFrequencies_[symbol]} *
+        bits += std::uint64_t{literalFrequencies[symbol]} *
                 (literals.length[symbol] + (symbol > kEndOfBlock ? kLengthExtra[symbol - 257] : 0));
     for (int symbol = 0; symbol < kDistanceSymbols; ++symbol)
-        bits += std::uint64_t{distanceFrequencies_[symbol]} * distances.length[symbol];
+        bits += std::uint64_t{distanceFrequencies[symbol]} * distances.length[symbol];
     const std::size_t storedChunks = (size + kMaxStored - 1) / kMaxStored;
-    const bool store = size + 5 * storedChunks < (bits + 7) / 8;
+    const bool store = size > 0 && size + 5 * storedChunks < (bits + 7) / 8;
 
     const std::size_t start = out.size();
     out.resize(start + (store ? size + 5 * storedChunks : (bits + 7) / 8) + 16);
@@ -278,15 +352,29 @@ void DeflateWriter::writeBand(const unsigned char *data, std::size_t size, bool 
             writer.put(headerCode.bits[symbol], headerCode.length[symbol]);
             writer.put(entry >> 8, codeLengthExtraBits(symbol));
         }
-        for (std::size_t i = 0; i < tokenCount_; ++i) {
-            const std::uint32_t token = tokens_[i];
-            const std::uint32_t symbol = token & 0x1FF;
-            writer.put(literals.bits[symbol], literals.length[symbol]);
-            if (symbol > kEndOfBlock) {
-                writer.put((token >> 9) & 0x1F, kLengthExtra[symbol - 257]);
-                const std::uint32_t distance = token >> 16;
-                writer.put(distances.bits[distance], distances.length[distance]);
+        // Each token's bits in one put: a match's length code, its extra bits
+        // and its distance code together.
+        struct TokenBits {
+            std::uint64_t bits;
+            int count;
+        };
+        TokenBits table[kTokenKinds];
+        for (int byte = 0; byte < 256; ++byte)
+            table[byte] = {literals.bits[byte], literals.length[byte]};
+        for (int kind = 0; kind < kDistanceKinds; ++kind)
+            for (std::size_t length = 3; length <= kMaxMatch; ++length) {
+                const int symbol = kLengthSymbols.symbol[length];
+                const int extraBits = kLengthExtra[symbol - 257];
+                const int lengthBits = literals.length[symbol] + extraBits;
+                const std::uint64_t extra = length - kLengthBase[symbol - 257];
+                const std::uint32_t distance = kDistanceSymbol[kind];
+                table[matchToken(kind, length)] = {literals.bits[symbol] | extra << literals.length[symbol] |
+                                                       std::uint64_t{distances.bits[distance]} << lengthBits,
+                                                   lengthBits + distances.length[distance]};
             }
+        for (std::size_t i = 0; i < tokenCount_; ++i) {
+            const TokenBits &bits = table[tokens_[i]];
+            writer.put(bits.bits, bits.count);
         }
         writer.put(literals.bits[kEndOfBlock], literals.length[kEndOfBlock]);
         if (!last) {

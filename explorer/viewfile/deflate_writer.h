@@ -26,12 +26,12 @@ public:
 private:
     void tokenize(const unsigned char *data, std::size_t size);
 
-    // A token: a literal byte (below 256), or a match as length symbol
-    // (257..285) | extra bits << 9 | distance symbol << 16.
+    // A token: a literal byte (below 256), or a match of a length and one of
+    // the two distances (deflate_writer.cpp).
+    static constexpr int kTokenKinds = 256 + 2 * 259;
     // Kept from band to band: clearing a new one each time would cost more
     // than filling it.
-    std::unique_ptr<std::uint32_t[]> tokens_;
+    std::unique_ptr<std::uint16_t[]> tokens_;
     std::size_t tokenCapacity_ = 0, tokenCount_ = 0;
-    std::uint32_t literalFrequencies_[286] = {};
-    std::uint32_t distanceFrequencies_[30] = {};
+    std::uint32_t tokenFrequencies_[kTokenKinds] = {};
 };
