@@ -1,8 +1,10 @@
 // The band-parallel PNG encoder: every picture decodes to its pixels (bands
 // joined into one valid zlib stream, checksums and CRCs right), the bytes do
-// not depend on the number of threads, and the text chunks come before the
-// picture data in the order given. The decoder here is a strict one of its
-// own on zlib's inflate, which checks the joined stream's checksum.
+// not depend on the number of threads nor on the machine, and the text chunks
+// come before the picture data in the order given. The pictures are read by a
+// strict decoder of this file on zlib's inflate, which checks the joined
+// stream's checksum, by stb_image, whose inflate is its own, and natively by
+// libpng.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -14,6 +16,15 @@
 #include <vector>
 
 #include "explorer/viewfile/png_encoder.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+#if APFEL_TEST_LIBPNG
+#include <png.h>
+#endif
 
 namespace {
 
@@ -102,7 +113,54 @@ Decoded decode(const std::vector<unsigned char> &png) {
     return out;
 }
 
-enum class Fill { noise, flat, stripes };
+// The pixels as another decoder reads them (0x00RRGGBB), or an error.
+struct OtherDecoder {
+    const char *name;
+    std::string (*read)(const std::vector<unsigned char> &png, std::vector<std::uint32_t> &pixels);
+};
+
+std::string fromRgb(const unsigned char *rgb, std::size_t count, std::vector<std::uint32_t> &pixels) {
+    pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        pixels[i] = std::uint32_t(rgb[3 * i]) << 16 | std::uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    return "";
+}
+
+std::string readWithStb(const std::vector<unsigned char> &png, std::vector<std::uint32_t> &pixels) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char *rgb =
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height, &channels, 3);
+    if (rgb == nullptr)
+        return stbi_failure_reason();
+    fromRgb(rgb, static_cast<std::size_t>(width) * height, pixels);
+    stbi_image_free(rgb);
+    return "";
+}
+
+#if APFEL_TEST_LIBPNG
+std::string readWithLibpng(const std::vector<unsigned char> &png, std::vector<std::uint32_t> &pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+        return image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return image.message;
+    return fromRgb(rgb.data(), static_cast<std::size_t>(image.width) * image.height, pixels);
+}
+#endif
+
+std::vector<OtherDecoder> otherDecoders() {
+    return {
+        {"stb_image", readWithStb},
+#if APFEL_TEST_LIBPNG
+        {"libpng", readWithLibpng},
+#endif
+    };
+}
+
+enum class Fill { noise, flat, stripes, gradient, palette, longRuns };
 
 // Pixels with random top bytes, which the encoder must ignore.
 std::vector<std::uint32_t> picture(int width, int height, Fill fill) {
@@ -114,6 +172,22 @@ std::vector<std::uint32_t> picture(int width, int height, Fill fill) {
         case Fill::noise: pixels[i] = random(); break;
         case Fill::flat: pixels[i] = top | 0x203040; break;
         case Fill::stripes: pixels[i] = top | (i / 7 % 2 ? 0xFFFFFF : 0x010203); break;
+        case Fill::gradient: {
+            // Steady slopes across each row, a different one per row.
+            const std::uint32_t x = static_cast<std::uint32_t>(i % width), y = static_cast<std::uint32_t>(i / width);
+            pixels[i] = top | ((x * (1 + y % 3)) & 0xFF) << 16 | ((x * 2 + y) & 0xFF) << 8 | ((x / 3) & 0xFF);
+            break;
+        }
+        case Fill::palette: {
+            // A few colours in blocks whose edges wander from row to row.
+            static const std::uint32_t colours[4] = {0x000000, 0x3366CC, 0xFFCC00, 0x3366CD};
+            const std::size_t x = i % width, y = i / width;
+            pixels[i] = top | colours[(x + y / 3) / 13 % 4];
+            break;
+        }
+        // Runs of one colour thousands of pixels long, so that they cross the
+        // ends of rows and of bands.
+        case Fill::longRuns: pixels[i] = top | (i / 2500 % 3 == 0 ? 0x102030 : i / 2500 % 3 == 1 ? 0x000000 : 0xFFFFFF); break;
         }
     }
     return pixels;
@@ -132,7 +206,11 @@ struct SizeCase {
 };
 
 // Heights around the band cut of their width: one band, exactly two, two and
-// a row, and rows wider than a band (one row per band).
+// a row, and rows wider than a band (one row per band); widths that are not a
+// multiple of anything (the filter's vector steps leave a tail); and the
+// kinds of pictures that break encoders: noise (nothing to find), flat
+// (runs far longer than a match), gradients (the pixel before repeats after
+// the filter), few colours, runs across rows and bands.
 std::vector<SizeCase> sizeCases() {
     const int rows = pngBandRows(640);
     return {
@@ -142,6 +220,10 @@ std::vector<SizeCase> sizeCases() {
         {"TwoBandsAndARow", 640, 2 * rows + 1, Fill::stripes},
         {"FlatManyBands", 640, 5 * rows + 3, Fill::flat},
         {"RowsWiderThanABand", 100000, 3, Fill::stripes},
+        {"OddWidthGradient", 997, pngBandRows(997) + 2, Fill::gradient},
+        {"SevenWideGradient", 7, 300, Fill::gradient},
+        {"PaletteBlocks", 333, 2 * pngBandRows(333) + 7, Fill::palette},
+        {"RunsAcrossRowsAndBands", 641, 2 * pngBandRows(641) + 5, Fill::longRuns},
     };
 }
 
@@ -156,12 +238,48 @@ TEST_P(PngEncoderSizes, DecodesToItsPixelsWithAnyNumberOfThreads) {
     EXPECT_EQ(decoded.width, c.width);
     EXPECT_EQ(decoded.height, c.height);
     EXPECT_TRUE(decoded.pixels == withoutTopByte(pixels));
+    for (const OtherDecoder &decoder : otherDecoders()) {
+        std::vector<std::uint32_t> read;
+        EXPECT_EQ(decoder.read(png, read), "") << decoder.name;
+        EXPECT_TRUE(read == withoutTopByte(pixels)) << decoder.name;
+    }
+    // Whatever the pixels, never much more than their bytes as they are:
+    // stored blocks cost 5 bytes per 65535 and the end of a band 6, and the
+    // file's own chunks and signature about 60.
+    const std::size_t raw = (1 + 3 * static_cast<std::size_t>(c.width)) * c.height;
+    const std::size_t bands = (c.height + pngBandRows(c.width) - 1) / pngBandRows(c.width);
+    EXPECT_LE(png.size(), raw + 5 * (raw / 65535 + 1) + 18 * bands + 60);
     for (unsigned threads : {0u, 1u, 3u, 8u})
         EXPECT_TRUE(encodeRgbPng(pixels.data(), c.width, c.height, {}, threads) == png) << threads << " threads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PngEncoderSizes, ::testing::ValuesIn(sizeCases()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PngEncoder, SameBytesOnEveryMachineAndInEveryBuild) {
+    // A fixed picture of three bands (gradient, few colours, noise) must give
+    // the same file natively and in the Windows build, whatever instruction
+    // set the machine offers: its CRC-32 is checked against the bytes the
+    // encoder wrote when this test was made. A change of the encoder that
+    // changes the bytes must change this value knowingly (and say so in the
+    // README, since frames and tiles change with it).
+    const int width = 300, height = 3 * pngBandRows(300) - 10;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    std::uint32_t state = 1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            const std::uint32_t noise = state >> 8;
+            const std::uint32_t gradient = std::uint32_t(x + y) << 16 | std::uint32_t(2 * x) << 8 | std::uint32_t(y);
+            const std::uint32_t palette = (x / 17 + y / 5) % 3 == 0 ? 0x224466 : 0x000000;
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                (y < height / 3 ? gradient : y < 2 * height / 3 ? palette : noise) & 0xFFFFFF;
+        }
+    const std::vector<unsigned char> png = encodeRgbPng(pixels.data(), width, height, {{"Apfel view", "<x/>"}}, 2);
+    ASSERT_EQ(decode(png).error, "");
+    EXPECT_EQ(png.size(), 303721u);
+    EXPECT_EQ(crc32(0, png.data(), static_cast<uInt>(png.size())), 777961003u);
+}
 
 TEST(PngEncoder, BandsDependOnTheWidthOnly) {
     // About 256 KiB of filtered rows (1 filter byte and 3 per pixel), never none.
