@@ -80,12 +80,17 @@ public:
     BandEncoder(const std::uint32_t *pixels, int width, int height, int bandRows, std::vector<Band> &bands)
         : pixels_(pixels), width_(width), height_(height), bandRows_(bandRows), bands_(bands) {}
 
-    // Called on a pool thread; the pool swallows exceptions, so a failure is
-    // only recorded and reported by the caller afterwards.
-    void process(const int &index) {
+    // One item per worker, which takes bands until none is left: a hand-over
+    // per band would cost more than encoding it under Wine, where waking a
+    // thread is a call to the Wine server. Called on a pool thread; the pool
+    // swallows exceptions, so a failure is only recorded and reported by the
+    // caller afterwards.
+    void process(const int &) {
         try {
             std::unique_ptr<Workspace> workspace = take();
-            encode(index, *workspace);
+            const int bandCount = static_cast<int>(bands_.size());
+            for (int index = next_.fetch_add(1); index < bandCount; index = next_.fetch_add(1))
+                encode(index, *workspace);
             giveBack(std::move(workspace));
         } catch (const std::bad_alloc &) {
             failed_.store(true);
@@ -141,6 +146,7 @@ private:
     const int width_, height_, bandRows_;
     std::vector<Band> &bands_;
     std::atomic<bool> failed_{false};
+    std::atomic<int> next_{0}; // the next band to encode
     std::mutex lock_;
     std::vector<std::unique_ptr<Workspace>> spare_;
 };
@@ -166,13 +172,19 @@ std::vector<unsigned char> encodeRgbPng(const std::uint32_t *pixels, int width, 
     const int bandCount = static_cast<int>((static_cast<std::int64_t>(height) + bandRows - 1) / bandRows);
     std::vector<Band> bands(static_cast<std::size_t>(bandCount));
     BandEncoder encoder(pixels, width, height, bandRows, bands);
-    {
-        BandPool pool(std::min<unsigned>(threads, static_cast<unsigned>(bandCount)), "PngEncoder", &encoder);
+    // The calling thread is one of the workers: a thread fewer to start,
+    // which under Wine costs more than encoding several bands.
+    const unsigned workers = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(bandCount)));
+    if (workers > 1) {
+        BandPool pool(workers - 1, "PngEncoder", &encoder);
         pool.start();
-        for (int band = 0; band < bandCount; ++band)
-            pool.process(band);
+        for (unsigned item = 0; item + 1 < workers; ++item)
+            pool.process(0);
+        encoder.process(0);
         pool.waitForIdle();
         pool.shutdown();
+    } else {
+        encoder.process(0);
     }
     if (encoder.failed())
         throw std::bad_alloc();

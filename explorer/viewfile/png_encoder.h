@@ -28,8 +28,9 @@ int pngBandRows(int width);
 
 // Encodes width x height pixels (0x00RRGGBB, the top byte ignored, row 0 at
 // the top) as an 8-bit RGB PNG: signature, header, the text chunks in the
-// given order, the picture data, end. threads: workers that compress bands
-// (0: all in the calling thread); the bytes do not depend on it. Returns no
+// given order, the picture data, end. threads: workers that compress bands,
+// the calling thread among them (0 or 1: all in the calling thread); the
+// bytes do not depend on it. Returns no
 // bytes when the picture is empty or larger than PNG allows. Throws
 // std::bad_alloc when memory runs out.
 std::vector<unsigned char> encodeRgbPng(const std::uint32_t *pixels, int width, int height,
