@@ -9,39 +9,29 @@
 #include "explorer/viewfile/huffman_lengths.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
-namespace {
-
-struct Leaf {
-    std::uint64_t frequency;
-    int symbol;
-};
-
-} // namespace
-
 void huffmanLengths(const std::uint32_t *frequencies, int count, int maxLength, std::uint8_t *lengths) {
-    std::vector<Leaf> leaves;
+    // Leaves as frequency << 16 | symbol: sorted as plain integers, by
+    // frequency and then by symbol.
+    std::vector<std::uint64_t> leaves;
     leaves.reserve(static_cast<std::size_t>(count));
     for (int symbol = 0; symbol < count; ++symbol) {
         lengths[symbol] = 0;
         if (frequencies[symbol] > 0)
-            leaves.push_back({frequencies[symbol], symbol});
+            leaves.push_back(std::uint64_t{frequencies[symbol]} << 16 | static_cast<std::uint64_t>(symbol));
     }
     for (int symbol = 0; leaves.size() < 2; ++symbol)
         if (frequencies[symbol] == 0)
-            leaves.push_back({0, symbol});
-    std::sort(leaves.begin(), leaves.end(), [](const Leaf &a, const Leaf &b) {
-        return a.frequency != b.frequency ? a.frequency < b.frequency : a.symbol < b.symbol;
-    });
+            leaves.push_back(static_cast<std::uint64_t>(symbol));
+    std::sort(leaves.begin(), leaves.end());
 
     // Nodes 0..n-1 are the leaves in sorted order, n.. the merged ones.
     const int n = static_cast<int>(leaves.size());
     std::vector<std::uint64_t> weight(static_cast<std::size_t>(2 * n - 1));
     std::vector<int> parent(static_cast<std::size_t>(2 * n - 1), -1);
     for (int i = 0; i < n; ++i)
-        weight[static_cast<std::size_t>(i)] = leaves[static_cast<std::size_t>(i)].frequency;
+        weight[static_cast<std::size_t>(i)] = leaves[static_cast<std::size_t>(i)] >> 16;
     int nextLeaf = 0, nextMerged = n;
     const auto takeLightest = [&](int made) {
         // A leaf wins ties, so that the tree does not depend on anything else.
@@ -87,5 +77,5 @@ void huffmanLengths(const std::uint32_t *frequencies, int count, int maxLength, 
         --length[pick];
     }
     for (int i = 0; i < n; ++i)
-        lengths[leaves[static_cast<std::size_t>(i)].symbol] = static_cast<std::uint8_t>(length[i]);
+        lengths[leaves[static_cast<std::size_t>(i)] & 0xFFFF] = static_cast<std::uint8_t>(length[i]);
 }
