@@ -1,7 +1,8 @@
 // The deflate format's parts as this writer uses them: literal/length and
 // distance alphabets, dynamic block headers with run-length coded code
-// lengths, stored blocks, and a 64-bit bit buffer that writes 32 bits at a
-// time, least significant bit first.
+// lengths, stored blocks, and a 64-bit bit buffer, least significant bit
+// first. A band is first turned into tokens with their histogram, then its
+// codes are built and every token is sent with one table look-up.
 #include "explorer/viewfile/deflate_writer.h"
 
 #include <algorithm>
