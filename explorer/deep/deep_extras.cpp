@@ -247,3 +247,24 @@ void deepExtrasRow(const DeepPicture &p, int row, int width, const int *counts, 
             out.slope[column] = extras.slope;
     }
 }
+
+void deepSmoothRow(const DeepPicture &p, int row, int width, const int *counts, const std::complex<double> *escapes,
+                   float *smooth) {
+    const std::complex<double> reference = p.orbitLast >= 1 ? p.orbitData()[1] : std::complex<double>();
+    const double ci = reference.imag() + p.rowOffset(row).toDouble();
+    ExtrasWanted onlySmooth;
+    onlySmooth.distance = false;
+    onlySmooth.slope = false;
+    for (int column = 0; column < width; ++column) {
+        const int count = counts[column];
+        if (count >= p.limit || count <= 0) {
+            smooth[column] = static_cast<float>(p.limit);
+            continue;
+        }
+        const double cr = reference.real() + p.columnOffset(column).toDouble();
+        // dz/dc is not asked for: the smooth value does not depend on it.
+        smooth[column] =
+            finishExtras(escapes[column].real(), escapes[column].imag(), 1.0, 0.0, 1.0, count, cr, ci, onlySmooth)
+                .smooth;
+    }
+}

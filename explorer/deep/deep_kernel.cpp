@@ -12,36 +12,43 @@ int deepEscapeTime(const DeepPicture &p, const ComplexExp &dc) {
     return pixel.count;
 }
 
-void countDeepRow(const DeepPicture &p, int row, int width, int *counts) {
-    countDeepRowWith(activeRowKernel(), p, row, width, counts);
+void countDeepRow(const DeepPicture &p, int row, int width, int *counts, std::complex<double> *escapes) {
+    countDeepRowWith(activeRowKernel(), p, row, width, counts, escapes);
 }
 
-void countDeepRowWith(RowKernel kernel, const DeepPicture &p, int row, int width, int *counts) {
-    countDeepColumnsWith(kernel, p, row, 0, 1, width, counts);
+void countDeepRowWith(RowKernel kernel, const DeepPicture &p, int row, int width, int *counts,
+                      std::complex<double> *escapes) {
+    countDeepColumnsWith(kernel, p, row, 0, 1, width, counts, nullptr, escapes);
 }
 
 bool countDeepColumns(const DeepPicture &p, int row, int first, int step, int width, int *counts,
-                      const std::atomic<bool> *stop) {
-    return countDeepColumnsWith(activeRowKernel(), p, row, first, step, width, counts, stop);
+                      const std::atomic<bool> *stop, std::complex<double> *escapes) {
+    return countDeepColumnsWith(activeRowKernel(), p, row, first, step, width, counts, stop, escapes);
 }
 
 bool countDeepColumnsWith(RowKernel kernel, const DeepPicture &p, int row, int first, int step, int width,
-                          int *counts, const std::atomic<bool> *stop) {
+                          int *counts, const std::atomic<bool> *stop, std::complex<double> *escapes) {
     using namespace deep_kernel_detail;
     if (step < 1)
         step = 1;
 #if APFEL_X86_KERNELS
     if (p.limit > 0 && kernel == RowKernel::avx512)
-        return countDeepColumnsAvx512(p, row, first, step, width, counts, stop);
+        return countDeepColumnsAvx512(p, row, first, step, width, counts, stop, escapes);
     if (p.limit > 0 && kernel == RowKernel::avx2)
-        return countDeepColumnsAvx2(p, row, first, step, width, counts, stop);
+        return countDeepColumnsAvx2(p, row, first, step, width, counts, stop, escapes);
 #else
     (void)kernel;
 #endif
+    const FloatExp rowOffset = p.rowOffset(row);
     for (int column = first; column < width; column += step) {
         if (stop && stop->load(std::memory_order_relaxed))
             return false;
-        counts[column] = deepEscapeTime(p, p.pixelOffset(column, row));
+        DeepPixel pixel;
+        startDeepPixel(pixel, ComplexExp(p.columnOffset(column), rowOffset));
+        runDeepPixel(p, pixel, false);
+        counts[column] = pixel.count;
+        if (escapes && pixel.count < p.limit)
+            escapes[column] = {pixel.escapeR, pixel.escapeI};
     }
     return true;
 }

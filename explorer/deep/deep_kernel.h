@@ -15,6 +15,7 @@
 #pragma once
 
 #include <atomic>
+#include <complex>
 
 #include "explorer/deep/float_exp.h"
 #include "explorer/kernel/row_kernel.h"
@@ -26,10 +27,18 @@ int deepEscapeTime(const DeepPicture &picture, const ComplexExp &dc);
 
 // counts[c] for c = 0..width-1 of one row of the picture, with the active row
 // kernel's instruction set.
-void countDeepRow(const DeepPicture &picture, int row, int width, int *counts);
+//
+// Every entry point may also hand out, in escapes[c] for each column whose
+// count is below the limit, the point z = Z[m] + dz where the column's orbit
+// escaped (|z| > 2), as doubles; the cells of the other columns are left
+// alone. The smooth colouring goes on from there instead of running the orbit
+// once more. The counts are the same with and without it.
+void countDeepRow(const DeepPicture &picture, int row, int width, int *counts,
+                  std::complex<double> *escapes = nullptr);
 // The same with the given kernel's (pointwise and scalar: one pixel after
 // another); it must be supported.
-void countDeepRowWith(RowKernel kernel, const DeepPicture &picture, int row, int width, int *counts);
+void countDeepRowWith(RowKernel kernel, const DeepPicture &picture, int row, int width, int *counts,
+                      std::complex<double> *escapes = nullptr);
 
 // Only the columns first, first + step, ... below width of the row (step >= 1),
 // into counts[column]; the other cells are left alone. Each column gets the
@@ -37,6 +46,7 @@ void countDeepRowWith(RowKernel kernel, const DeepPicture &picture, int row, int
 // *stop is set and returns false; some of the columns may then hold their
 // counts, others not. True when every column was counted.
 bool countDeepColumns(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
-                      const std::atomic<bool> *stop = nullptr);
+                      const std::atomic<bool> *stop = nullptr, std::complex<double> *escapes = nullptr);
 bool countDeepColumnsWith(RowKernel kernel, const DeepPicture &picture, int row, int first, int step, int width,
-                          int *counts, const std::atomic<bool> *stop = nullptr);
+                          int *counts, const std::atomic<bool> *stop = nullptr,
+                          std::complex<double> *escapes = nullptr);

@@ -78,8 +78,8 @@ struct Avx2DeepOps {
 } // namespace
 
 bool countDeepColumnsAvx2(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
-                         const std::atomic<bool> *stop) {
-    return countDeepRowLanes<Avx2DeepOps>(picture, row, first, step, width, counts, stop);
+                         const std::atomic<bool> *stop, std::complex<double> *escapes) {
+    return countDeepRowLanes<Avx2DeepOps>(picture, row, first, step, width, counts, stop, escapes);
 }
 
 } // namespace deep_kernel_detail

@@ -93,8 +93,8 @@ struct Avx512DeepOps {
 } // namespace
 
 bool countDeepColumnsAvx512(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
-                         const std::atomic<bool> *stop) {
-    return countDeepRowLanes<Avx512DeepOps>(picture, row, first, step, width, counts, stop);
+                         const std::atomic<bool> *stop, std::complex<double> *escapes) {
+    return countDeepRowLanes<Avx512DeepOps>(picture, row, first, step, width, counts, stop, escapes);
 }
 
 } // namespace deep_kernel_detail

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <complex>
 #include <cstdint>
 #include <type_traits>
 
@@ -41,7 +42,7 @@ struct DeepLaneGroup {
 // stop is seen set (the lanes' pixels are then dropped unfinished).
 template <typename Ops>
 bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep, int width, int *counts,
-                       const std::atomic<bool> *stop) {
+                       const std::atomic<bool> *stop, std::complex<double> *escapes) {
     constexpr int V = Ops::lanes;
     constexpr int W = V * kDeepLaneGroups;
     using Real = typename Ops::Real;
@@ -84,6 +85,8 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             startDeepPixel(s, ComplexExp(p.columnOffset(c), rowOffset));
             if (runDeepPixel(p, s, true)) {
                 counts[c] = s.count;
+                if (escapes && s.count < p.limit)
+                    escapes[c] = {s.escapeR, s.escapeI};
                 continue;
             }
             column[lane] = c;
@@ -263,6 +266,9 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             const int n = static_cast<int>(nn[lane]);
             if (escapedBits & (1u << lane)) {
                 counts[column[lane]] = n;
+                // The lane's z, as runDeepPixel forms it (a rebased lane has m = 0, Z[0] = 0).
+                if (escapes && n < p.limit)
+                    escapes[column[lane]] = {re[2 * mm[lane]] + dr[lane], im[2 * mm[lane]] + di[lane]};
                 fill(lane);
                 continue;
             }
@@ -279,6 +285,8 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             s.checked = true;
             if (runDeepPixel(p, s, true)) {
                 counts[column[lane]] = s.count;
+                if (escapes && s.count < p.limit)
+                    escapes[column[lane]] = {s.escapeR, s.escapeI};
                 fill(lane);
             } else {
                 enter(lane);

@@ -82,6 +82,8 @@ bool runDeepPixel(const DeepPicture &p, DeepPixel &s, bool handOff) {
                     const double r2 = zr * zr + zi * zi;
                     if (!(r2 <= 4.0)) {
                         s.count = n;
+                        s.escapeR = zr;
+                        s.escapeI = zi;
                         return true;
                     }
                     if (r2 < d2 || m == last) {
@@ -155,6 +157,8 @@ bool runDeepPixel(const DeepPicture &p, DeepPixel &s, bool handOff) {
             const FloatExp r2 = z.norm();
             if (four < r2 || std::isnan(r2.m)) {
                 s.count = s.n;
+                s.escapeR = z.re.toDouble();
+                s.escapeI = z.im.toDouble();
                 return true;
             }
             if (r2 < d2 || s.m == last) {

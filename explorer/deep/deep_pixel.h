@@ -25,6 +25,10 @@ struct DeepPixel {
     int n = 1;
     int m = 1;
     int count = 0;       // once runDeepPixel returned true
+    // Where the orbit escaped, z = Z[m] + dz at the count, in doubles (set
+    // with a count below the limit): the smooth colouring goes on from there.
+    double escapeR = 0.0;
+    double escapeI = 0.0;
 };
 
 // Sets pixel up at offset dc: z[1] = Z[1] + dc.

@@ -1,6 +1,9 @@
 // Counting and colouring of one image row.
 #include "explorer/picture/row.h"
 
+#include <complex>
+#include <vector>
+
 #include "explorer/picture/color_context.h"
 #include "explorer/deep/deep_extras.h"
 #include "explorer/deep/deep_kernel.h"
@@ -75,6 +78,12 @@ void computeRow(const MandelbrotView &view, const ColorContext &colors, CountFun
         // The kernel hands out the extras as it counts: no orbit runs twice.
         countRowWithExtras(activeRowKernel(), view.xMap, view.yMap(static_cast<double>(row)), width,
                            view.maxIterations, counts, extras);
+    } else if (countFunction == computeCount && deep && extras.smooth && !extras.distance && !extras.slope) {
+        // Smooth values alone go on from where the counting saw each orbit
+        // escape; distance and slope still run the orbit again for dz/dc.
+        std::vector<std::complex<double>> escapes(static_cast<std::size_t>(width));
+        countDeepRow(*view.deepPicture, row, width, counts, escapes.data());
+        deepSmoothRow(*view.deepPicture, row, width, counts, escapes.data(), extras.smooth);
     } else {
         countRow(view, countFunction, row, width, counts);
         if (countFunction != storedCount)

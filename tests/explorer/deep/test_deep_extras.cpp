@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
 #include "explorer/deep/deep_extras.h"
 #include "explorer/deep/deep_kernel.h"
 #include "explorer/deep/deep_picture.h"
+#include "explorer/kernel/row_kernel.h"
 #include "explorer/view/deep_region.h"
 #include "explorer/view/support/deep_views.h"
 #include "explorer/view/support/direct_extras.h"
@@ -120,6 +122,75 @@ TEST(DeepExtras, NextToAMinibrot) {
     ASSERT_GT(nucleus.period, 10);
     expectExtrasCloseToDirect<512>({"minibrot of period " + std::to_string(nucleus.period),
                                     squareAround(nucleus.x, nucleus.y, DeepReal("2e-14")), 8000, 23});
+}
+
+} // namespace
+
+namespace {
+
+// The smooth values taken from where the counting saw each orbit escape
+// against those of the second run (deepEscapeExtras), with every kernel: the
+// escape point is the z that ended the count and the steps past it are
+// finishExtras's in doubles, c being Z[1] + dc in doubles either way, so the
+// two agree to within one step of a float (in practice to the bit).
+struct EscapeCase {
+    std::string name;
+    PreciseRegion region;
+    int limit;
+};
+
+float floatStep(float v) {
+    return std::nextafter(std::fabs(v), INFINITY) - std::fabs(v);
+}
+
+TEST(DeepExtras, SmoothValuesFromTheCountingsEscapes) {
+    const EscapeCase cases[] = {
+        {"seahorse 1e-30", squareAround(seahorseX(), seahorseY(), DeepReal("1e-30")), 50000},
+        {"c = i, 1e-100", squareAround(DeepReal("1e-101"), DeepReal(1) + DeepReal("3e-101"), DeepReal("1e-100")),
+         3000},
+        {"c = i, 1e-300", squareAround(DeepReal("2e-301"), DeepReal(1) - DeepReal("1e-301"), DeepReal("1e-300")),
+         3000},
+        // Outside the set: the reference escapes with the pixels, whose dz is
+        // still far below the doubles' range when they do.
+        {"escaping, 1e-300", squareAround(DeepReal("0.3"), DeepReal("0.01"), DeepReal("1e-300")), 1000},
+    };
+    constexpr int width = 37, height = 5; // not a multiple of any lane count
+    for (const EscapeCase &c : cases) {
+        const auto picture = buildDeepPicture(c.region, width, height, c.limit);
+        for (const RowKernel kernel : {RowKernel::pointwise, RowKernel::scalar, RowKernel::avx2, RowKernel::avx512}) {
+            if (!rowKernelSupported(kernel))
+                continue;
+            SCOPED_TRACE(c.name + ", " + rowKernelName(kernel));
+            int escaped = 0;
+            for (int row = 0; row < height; ++row) {
+                std::vector<int> plain(width, -1), counts(width, -1);
+                countDeepRowWith(kernel, *picture, row, width, plain.data());
+                const std::complex<double> untouched(NAN, NAN);
+                std::vector<std::complex<double>> escapes(width, untouched);
+                countDeepRowWith(kernel, *picture, row, width, counts.data(), escapes.data());
+                ASSERT_EQ(counts, plain) << "row " << row;
+                std::vector<float> smooth(width, -1.0f);
+                deepSmoothRow(*picture, row, width, counts.data(), escapes.data(), smooth.data());
+                for (int column = 0; column < width; ++column) {
+                    SCOPED_TRACE("pixel " + std::to_string(column) + "," + std::to_string(row));
+                    if (counts[column] >= c.limit) {
+                        EXPECT_TRUE(std::isnan(escapes[column].real()));
+                        EXPECT_EQ(smooth[column], static_cast<float>(c.limit));
+                        continue;
+                    }
+                    ++escaped;
+                    EXPECT_GT(std::norm(escapes[column]), 4.0);
+                    ExtrasWanted onlySmooth;
+                    onlySmooth.distance = onlySmooth.slope = false;
+                    const float expected =
+                        deepEscapeExtras(*picture, picture->pixelOffset(column, row), counts[column], onlySmooth)
+                            .smooth;
+                    EXPECT_NEAR(smooth[column], expected, floatStep(expected));
+                }
+            }
+            EXPECT_GT(escaped, 0);
+        }
+    }
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 // The row routine: which point each pixel stands for, that counting fills the
 // count cells and colouring the pixels of exactly one row, and that recolouring
-// from stored counts reproduces the same set with the new colours.
+// from stored counts reproduces the same set with the new colours, and that a
+// deep row's smooth values come with its counts.
 #include "explorer/picture/color_context.h"
 #include "explorer/kernel/count_function.h"
 #include "explorer/kernel/escape_time.h"
 #include "explorer/picture/row.h"
 #include "explorer/view/view.h"
+#include "explorer/deep/deep_picture.h"
+#include "explorer/view/deep_region.h"
+#include "explorer/view/support/deep_views.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -175,6 +180,42 @@ TEST(ColorRow, CountsOutsideTheColourTableFollowTheRules) {
     colorRow(colors, static_cast<int>(counts.size()), counts.data(), pixels.data());
     for (std::size_t i = 0; i < counts.size(); ++i)
         EXPECT_EQ(pixels[i], colors.computePixelColor(counts[i])) << counts[i];
+}
+
+} // namespace
+
+namespace {
+
+// A deep picture asked for its smooth values alone takes them from where the
+// counting saw each orbit escape: its counts are a plain count's and its
+// values those of the second pass over the counted row (within a float step).
+TEST(DeepPictureRow, SmoothValuesAloneComeWithTheCounts) {
+    constexpr int width = 41, height = 4, limit = 50000;
+    MandelbrotView view;
+    view.maxIterations = limit;
+    view.updateMapping(width, height);
+    ASSERT_TRUE(setPreciseRegion(view, squareAround(seahorseX(), seahorseY(), DeepReal("1e-30"))));
+    prepareDeepPicture(view);
+    ASSERT_TRUE(view.deepPicture);
+    ColorContext colors;
+    colors.prepare(view);
+    int escaped = 0;
+    for (int row = 0; row < height; ++row) {
+        std::vector<int> counts(width, -1), plain(width, -1);
+        std::vector<float> smooth(width, -1.0f), second(width, -1.0f);
+        std::vector<std::uint32_t> pixels(width, 0);
+        computeRow(view, colors, computeCount, row, width, counts.data(), ExtrasRow{smooth.data(), nullptr, nullptr},
+                   pixels.data());
+        countRow(view, computeCount, row, width, plain.data());
+        ASSERT_EQ(counts, plain) << "row " << row;
+        extrasOfRow(view, row, width, plain.data(), ExtrasRow{second.data(), nullptr, nullptr});
+        for (int column = 0; column < width; ++column) {
+            const float step = std::nextafter(std::fabs(second[column]), INFINITY) - std::fabs(second[column]);
+            EXPECT_NEAR(smooth[column], second[column], step) << "pixel " << column << "," << row;
+            escaped += counts[column] < limit;
+        }
+    }
+    EXPECT_GT(escaped, 0);
 }
 
 } // namespace
