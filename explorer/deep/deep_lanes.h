@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -143,7 +144,14 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
     const int limit = p.limit;
     const double *gate = p.blaGate();
     constexpr int kGateMask = (1 << kBlaDoubleLevel) - 1;
-    StepBounds bounds(orbit, last, gate, dcBound);
+    // The picture's bounds where they hold for this row (they always do for
+    // the pictures made in deep_picture.cpp), else the row's own.
+    std::optional<StepBounds> own;
+    const StepBounds *bounds = p.stepBounds.get();
+    if (!bounds || !bounds->serves(orbit, last, gate, dcBound)) {
+        own.emplace(orbit, last, gate, dcBound);
+        bounds = &*own;
+    }
     const Real four = Ops::splat(4.0);
     const Real narrow = Ops::splat(0x1p-800);
 
@@ -305,7 +313,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             steps = std::min(steps, last - cur);
             double up = -1.0, low = 0.0;
             if (steps == K && cur + K < last && cur + K + maxOffset < limit)
-                bounds.of(cur, up, low);
+                bounds->of(cur, up, low);
             const Real upV = Ops::splat(up), lowV = Ops::splat(low);
             const int vectors = (count + V - 1) / V;
             // Lanes outside the bounds move to the back, so that as few

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "explorer/deep/bla_table.h"
 
@@ -18,25 +19,28 @@ constexpr double kNarrow = 0x1p-400;
 
 } // namespace
 
-StepBounds::StepBounds(const double *orbit, int last, const double *gate, double dcBound)
-    : orbit_(orbit), gate_(gate), dcBound_(dcBound),
-      up_(static_cast<std::size_t>(last / kStepBlock + 1), std::numeric_limits<double>::quiet_NaN()),
-      low_(up_.size(), 0.0) {}
-
-void StepBounds::of(int m, double &up, double &low) {
-    const int block = m / kStepBlock;
-    if (std::isnan(up_[block]))
-        work(block);
-    up = up_[block];
-    low = low_[block];
+StepBounds::StepBounds(const double *orbit, int last, const double *gate, double dcBound,
+                       std::shared_ptr<const void> keep, std::shared_ptr<const void> keepGate)
+    : orbit_(orbit), last_(last), gate_(gate), dcBound_(dcBound), keep_(std::move(keep)),
+      keepGate_(std::move(keepGate)), blocks_(static_cast<std::size_t>(last / kStepBlock + 1)),
+      up_(new std::atomic<double>[blocks_]), low_(new std::atomic<double>[blocks_]),
+      ready_(new std::atomic<bool>[blocks_]) {
+    for (std::size_t i = 0; i < blocks_; ++i)
+        ready_[i].store(false, std::memory_order_relaxed);
 }
 
-void StepBounds::work(int block) {
+void StepBounds::work(std::size_t block) const {
+    double up = -1.0, low = 0.0;
+    find(block, up, low);
+    up_[block].store(up, std::memory_order_relaxed);
+    low_[block].store(low, std::memory_order_relaxed);
+    ready_[block].store(true, std::memory_order_release);
+}
+
+void StepBounds::find(std::size_t block, double &up, double &low) const {
     constexpr int K = kStepBlock;
-    const int m = block * K;
+    const int m = static_cast<int>(block) * K;
     const double c = dcBound_ * kUp;
-    up_[block] = -1.0;
-    low_[block] = 0.0;
     // hi and lo bound |Z| at m + j; most is the largest |dz| allowed there.
     double hi[K + 1], lo[K + 1], most[K + 1];
     for (int j = 0; j <= K; ++j) {
@@ -78,6 +82,6 @@ void StepBounds::work(int block) {
     }
     if (!(need < std::numeric_limits<double>::max()))
         return;
-    up_[block] = allowed[0];
-    low_[block] = need;
+    up = allowed[0];
+    low = need;
 }

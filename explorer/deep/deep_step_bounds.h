@@ -10,9 +10,14 @@
 // widened by a relative 2^-30 at every step for the rounding of the doubles
 // (a few units of 2^-53), so a block taken without tests is one in which no
 // test could have fired.
+//
+// A picture's rows share one set of bounds (DeepPicture::stepBounds), worked
+// out block by block when first needed by any of the threads counting them.
 #pragma once
 
-#include <vector>
+#include <atomic>
+#include <cstddef>
+#include <memory>
 
 // Steps of a block.
 inline constexpr int kStepBlock = 8;
@@ -20,20 +25,43 @@ inline constexpr int kStepBlock = 8;
 class StepBounds {
 public:
     // orbit holds z[0..last] as pairs of doubles; gate is the table's gate
-    // (or null); |dr| + |di| of every pixel's dc is at most dcBound.
-    StepBounds(const double *orbit, int last, const double *gate, double dcBound);
+    // (or null); |dr| + |di| of every pixel's dc is at most dcBound. keep
+    // holds what orbit and gate point into, so that their storage cannot be
+    // reused for another orbit while these bounds exist.
+    StepBounds(const double *orbit, int last, const double *gate, double dcBound,
+               std::shared_ptr<const void> keep = nullptr, std::shared_ptr<const void> keepGate = nullptr);
+
+    // Whether these bounds hold for the pixels of a picture with this orbit,
+    // gate and bound of dc.
+    bool serves(const double *orbit, int last, const double *gate, double dcBound) const {
+        return orbit == orbit_ && last <= last_ && gate == gate_ && dcBound <= dcBound_;
+    }
 
     // The bounds of the block from m (a multiple of kStepBlock, with m +
     // kStepBlock < last): a pixel may take it without tests if |dr| + |di| <=
     // up and max(|dr|, |di|) >= low. up is negative where no pixel may.
-    void of(int m, double &up, double &low);
+    // Safe to call from several threads at once.
+    void of(int m, double &up, double &low) const {
+        const std::size_t block = static_cast<std::size_t>(m / kStepBlock);
+        if (!ready_[block].load(std::memory_order_acquire))
+            work(block);
+        up = up_[block].load(std::memory_order_relaxed);
+        low = low_[block].load(std::memory_order_relaxed);
+    }
+
+    std::size_t bytes() const { return blocks_ * (2 * sizeof(double) + 1); }
 
 private:
-    void work(int block);
+    // Threads that meet an unknown block at the same time work it out alike.
+    void work(std::size_t block) const;
+    void find(std::size_t block, double &up, double &low) const;
 
     const double *orbit_;
+    int last_;
     const double *gate_;
     double dcBound_;
-    // Per block, worked out when first asked for (up NaN until then).
-    std::vector<double> up_, low_;
+    std::shared_ptr<const void> keep_, keepGate_;
+    std::size_t blocks_;
+    std::unique_ptr<std::atomic<double>[]> up_, low_;
+    std::unique_ptr<std::atomic<bool>[]> ready_;
 };
