@@ -20,7 +20,7 @@
 #include <memory>
 
 // Steps of a block.
-inline constexpr int kStepBlock = 8;
+inline constexpr int kStepBlock = 16;
 
 class StepBounds {
 public:
