@@ -144,8 +144,9 @@ TEST(StepBounds, NoTestFiresWhereTheBoundsAreTight) {
             }
             // Tight where dz grows along Z at every step: the block ends
             // within a tenth of escaping.
-            if (z > 0 && start > 0)
+            if (z > 0 && start > 0) {
                 EXPECT_GT(z + dr, z + 0.9 * (2.0 - z)) << "from " << start;
+            }
         }
     }
 }
