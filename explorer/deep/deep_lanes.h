@@ -305,9 +305,10 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             }
             if (joining)
                 pad();
-            // Blocks start at multiples of K where they can, so that their
-            // bounds are worked out once for all sweeps of the row.
-            int steps = K - cur % K;
+            // Blocks start one past multiples of K where they can (where
+            // pixels start, and where approximation blocks end), so that their
+            // bounds are worked out once for all sweeps and rows.
+            int steps = K - (cur + K - 1) % K;
             if (joined < pending.size())
                 steps = std::min(steps, pending[joined].first - cur);
             steps = std::min(steps, last - cur);

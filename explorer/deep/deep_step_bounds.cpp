@@ -39,7 +39,7 @@ void StepBounds::work(std::size_t block) const {
 
 void StepBounds::find(std::size_t block, double &up, double &low) const {
     constexpr int K = kStepBlock;
-    const int m = static_cast<int>(block) * K;
+    const int m = static_cast<int>(block) * K + 1;
     const double c = dcBound_ * kUp;
     // hi and lo bound |Z| at m + j; most is the largest |dz| allowed there.
     double hi[K + 1], lo[K + 1], most[K + 1];

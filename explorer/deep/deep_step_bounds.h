@@ -1,7 +1,7 @@
 // Bounds that let the deep kernel's vector loop take a block of plain steps
 // without testing after each step whether a pixel escapes, should rebase,
 // leaves the doubles or may take an approximation block. For the pixels at
-// orbit index m (a multiple of kStepBlock), a block of kStepBlock steps from m
+// orbit index m (one past a multiple of kStepBlock), a block of kStepBlock steps from m
 // fires none of those tests if |dz| at m, over |dr| + |di| and max(|dr|, |di|),
 // lies inside the block's bounds: |Z| + |dz| stays below 2, |dz| below half of
 // |Z| and above 2^-400 (and above the square root of the approximation gate
@@ -37,12 +37,12 @@ public:
         return orbit == orbit_ && last <= last_ && gate == gate_ && dcBound <= dcBound_;
     }
 
-    // The bounds of the block from m (a multiple of kStepBlock, with m +
+    // The bounds of the block from m (one past a multiple of kStepBlock, with m +
     // kStepBlock < last): a pixel may take it without tests if |dr| + |di| <=
     // up and max(|dr|, |di|) >= low. up is negative where no pixel may.
     // Safe to call from several threads at once.
     void of(int m, double &up, double &low) const {
-        const std::size_t block = static_cast<std::size_t>(m / kStepBlock);
+        const std::size_t block = static_cast<std::size_t>((m - 1) / kStepBlock);
         if (!ready_[block].load(std::memory_order_acquire))
             work(block);
         up = up_[block].load(std::memory_order_relaxed);

@@ -66,7 +66,7 @@ TEST(StepBounds, NoTestFiresInsideABlocksBounds) {
                                std::fabs(picture->rowOffset(0).toDouble());
         StepBounds bounds(orbit, picture->orbitLast, gate, dcBound);
         int blocks = 0, usable = 0;
-        for (int m = 0; m + kStepBlock < picture->orbitLast; m += kStepBlock) {
+        for (int m = 1; m + kStepBlock < picture->orbitLast; m += kStepBlock) {
             ++blocks;
             double up = 0.0, low = 0.0;
             bounds.of(m, up, low);
@@ -130,7 +130,7 @@ TEST(StepBounds, NoTestFiresWhereTheBoundsAreTight) {
             orbit[2 * m] = z;
         StepBounds bounds(orbit.data(), last, nullptr, 0.0);
         double up = 0.0, low = 0.0;
-        bounds.of(kStepBlock, up, low);
+        bounds.of(kStepBlock + 1, up, low);
         ASSERT_GT(up, low);
         for (const double start : {up, -up}) {
             double dr = start, di = 0.0;
@@ -140,7 +140,7 @@ TEST(StepBounds, NoTestFiresWhereTheBoundsAreTight) {
                 const double ni = tr * di + 0.0 * dr + 0.0;
                 dr = nr;
                 di = ni;
-                ASSERT_EQ(firedTest(z, 0.0, dr, di, nullptr, kStepBlock + k), nullptr) << "step " << k;
+                ASSERT_EQ(firedTest(z, 0.0, dr, di, nullptr, kStepBlock + 1 + k), nullptr) << "step " << k;
             }
             // Tight where dz grows along Z at every step: the block ends
             // within a tenth of escaping.
