@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,7 +80,7 @@ TEST(StepBounds, NoTestFiresInsideABlocksBounds) {
             // as much of the first step as dc can.
             for (int sample = 0; sample < 64; ++sample) {
                 const bool largest = sample < 48;
-                const double angle = 2 * M_PI * (largest ? sample / 48.0 : (sample - 48) / 16.0);
+                const double angle = 2 * std::numbers::pi * (largest ? sample / 48.0 : (sample - 48) / 16.0);
                 double dr = std::cos(angle), di = std::sin(angle);
                 const double scale = largest ? up / (std::fabs(dr) + std::fabs(di))
                                              : low / std::max(std::fabs(dr), std::fabs(di));
