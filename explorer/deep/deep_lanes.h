@@ -18,6 +18,10 @@
 // with every test. The arithmetic is deep_pixel.cpp's operation for operation
 // (no fused multiply-adds), and a pixel whose test fires is handed to
 // runDeepPixel just before that test, so the counts are the same.
+//
+// The kernel files use this loop for pictures without an approximation
+// table and deep_lanes_apart.h for those with one (see there); the gate tests
+// here keep the loop right for either.
 #pragma once
 
 #include <algorithm>
