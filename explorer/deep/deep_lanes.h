@@ -284,7 +284,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         return Ops::bits(ok);
     };
 
-    std::vector<int> plainVectors(capacity / V), testedVectors(capacity / V);
+    std::vector<int> plainVectors(capacity / V), testedVectors(capacity / V), halfVectors(capacity / V);
     std::vector<unsigned> okBits(capacity / V);
     constexpr unsigned kAll = (1u << V) - 1;
     while (!pending.empty()) {
@@ -317,7 +317,8 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                 steps = std::min(steps, pending[joined].first - cur);
             steps = std::min(steps, last - cur);
             double up = -1.0, low = 0.0;
-            if (steps == K && cur + K < last && cur + K + maxOffset < limit)
+            const bool whole = steps == K && cur + K < last && cur + K + maxOffset < limit;
+            if (whole)
                 bounds->of(cur, up, low);
             const Real upV = Ops::splat(up), lowV = Ops::splat(low);
             const int vectors = (count + V - 1) / V;
@@ -360,7 +361,29 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                     testedVectors[testedCount++] = v;
             }
             inChains(plain, plainVectors.data(), plainCount, cur, steps);
-            inChains(tested, testedVectors.data(), testedCount, cur, steps);
+            if (whole) {
+                // The vectors outside the block's bounds may still be inside
+                // those of its halves.
+                for (int half = 0; half < 2; ++half) {
+                    const int from = cur + half * (K / 2);
+                    double halfUp = -1.0, halfLow = 0.0;
+                    bounds->ofHalf(from, halfUp, halfLow);
+                    const Real halfUpV = Ops::splat(halfUp), halfLowV = Ops::splat(halfLow);
+                    int halfPlain = 0, halfTested = 0;
+                    for (int i = 0; i < testedCount; ++i) {
+                        const int v = testedVectors[i];
+                        const unsigned idle = ~Ops::bits(Ops::maskOf(&clive[v * V])) & kAll;
+                        if (halfUp >= 0.0 && (inside(v, halfUpV, halfLowV) | idle) == kAll)
+                            plainVectors[halfPlain++] = v;
+                        else
+                            halfVectors[halfTested++] = v;
+                    }
+                    inChains(plain, plainVectors.data(), halfPlain, from, K / 2);
+                    inChains(tested, halfVectors.data(), halfTested, from, K / 2);
+                }
+            } else {
+                inChains(tested, testedVectors.data(), testedCount, cur, steps);
+            }
             cur += steps;
             if (leavers.empty())
                 continue;

@@ -23,26 +23,27 @@ StepBounds::StepBounds(const double *orbit, int last, const double *gate, double
                        std::shared_ptr<const void> keep, std::shared_ptr<const void> keepGate)
     : orbit_(orbit), last_(last), gate_(gate), dcBound_(dcBound), keep_(std::move(keep)),
       keepGate_(std::move(keepGate)), blocks_(static_cast<std::size_t>(last / kStepBlock + 1)),
-      up_(new std::atomic<double>[blocks_]), low_(new std::atomic<double>[blocks_]),
-      ready_(new std::atomic<bool>[blocks_]) {
-    for (std::size_t i = 0; i < blocks_; ++i)
+      up_(new std::atomic<double>[3 * blocks_]), low_(new std::atomic<double>[3 * blocks_]),
+      ready_(new std::atomic<bool>[3 * blocks_]) {
+    for (std::size_t i = 0; i < 3 * blocks_; ++i)
         ready_[i].store(false, std::memory_order_relaxed);
 }
 
 void StepBounds::work(std::size_t block) const {
     double up = -1.0, low = 0.0;
-    find(block, up, low);
+    if (block < blocks_)
+        find(static_cast<int>(block) * kStepBlock + 1, kStepBlock, up, low);
+    else
+        find(static_cast<int>(block - blocks_) * (kStepBlock / 2) + 1, kStepBlock / 2, up, low);
     up_[block].store(up, std::memory_order_relaxed);
     low_[block].store(low, std::memory_order_relaxed);
     ready_[block].store(true, std::memory_order_release);
 }
 
-void StepBounds::find(std::size_t block, double &up, double &low) const {
-    constexpr int K = kStepBlock;
-    const int m = static_cast<int>(block) * K + 1;
+void StepBounds::find(int m, int K, double &up, double &low) const {
     const double c = dcBound_ * kUp;
     // hi and lo bound |Z| at m + j; most is the largest |dz| allowed there.
-    double hi[K + 1], lo[K + 1], most[K + 1];
+    double hi[kStepBlock + 1], lo[kStepBlock + 1], most[kStepBlock + 1];
     for (int j = 0; j <= K; ++j) {
         const double zr = orbit_[2 * (m + j)], zi = orbit_[2 * (m + j) + 1];
         const double a = std::sqrt(zr * zr + zi * zi);
@@ -54,7 +55,7 @@ void StepBounds::find(std::size_t block, double &up, double &low) const {
     }
     // Backwards, the largest |dz| at j that keeps every later step inside:
     // |dz'| <= (|dz|(2|Z| + |dz|) + |dc|) kUp.
-    double allowed[K + 1];
+    double allowed[kStepBlock + 1];
     allowed[K] = most[K];
     for (int j = K - 1; j >= 0; --j) {
         const double room = allowed[j + 1] * kDown - c;

@@ -42,19 +42,28 @@ public:
     // up and max(|dr|, |di|) >= low. up is negative where no pixel may.
     // Safe to call from several threads at once.
     void of(int m, double &up, double &low) const {
-        const std::size_t block = static_cast<std::size_t>((m - 1) / kStepBlock);
-        if (!ready_[block].load(std::memory_order_acquire))
-            work(block);
-        up = up_[block].load(std::memory_order_relaxed);
-        low = low_[block].load(std::memory_order_relaxed);
+        look(static_cast<std::size_t>((m - 1) / kStepBlock), up, low);
+    }
+    // The same for the half block of kStepBlock / 2 steps from m (one past a
+    // multiple of kStepBlock / 2).
+    void ofHalf(int m, double &up, double &low) const {
+        look(blocks_ + static_cast<std::size_t>((m - 1) / (kStepBlock / 2)), up, low);
     }
 
-    std::size_t bytes() const { return blocks_ * (2 * sizeof(double) + 1); }
+    std::size_t bytes() const { return 3 * blocks_ * (2 * sizeof(double) + 1); }
 
 private:
     // Threads that meet an unknown block at the same time work it out alike.
     void work(std::size_t block) const;
-    void find(std::size_t block, double &up, double &low) const;
+    void find(int m, int length, double &up, double &low) const;
+    // Entry i < blocks_ is the block from i * kStepBlock + 1, entry blocks_ +
+    // i the half block from i * kStepBlock / 2 + 1.
+    void look(std::size_t entry, double &up, double &low) const {
+        if (!ready_[entry].load(std::memory_order_acquire))
+            work(entry);
+        up = up_[entry].load(std::memory_order_relaxed);
+        low = low_[entry].load(std::memory_order_relaxed);
+    }
 
     const double *orbit_;
     int last_;

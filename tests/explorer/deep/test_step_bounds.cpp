@@ -66,55 +66,63 @@ TEST(StepBounds, NoTestFiresInsideABlocksBounds) {
         const double dcBound = std::fabs(picture->columnOffset(0).toDouble()) +
                                std::fabs(picture->rowOffset(0).toDouble());
         StepBounds bounds(orbit, picture->orbitLast, gate, dcBound);
-        int blocks = 0, usable = 0;
-        for (int m = 1; m + kStepBlock < picture->orbitLast; m += kStepBlock) {
-            ++blocks;
-            double up = 0.0, low = 0.0;
-            bounds.of(m, up, low);
-            if (!(up >= 0.0 && low <= up))
-                continue;
-            ++usable;
-            // dz on the bounds' edges: the largest |dr| + |di| allowed at 48
-            // angles (one of them close to the way that grows most), the
-            // smallest max(|dr|, |di|) at 16, there with a dc that cancels
-            // as much of the first step as dc can.
-            for (int sample = 0; sample < 64; ++sample) {
-                const bool largest = sample < 48;
-                const double angle = 2 * std::numbers::pi * (largest ? sample / 48.0 : (sample - 48) / 16.0);
-                double dr = std::cos(angle), di = std::sin(angle);
-                const double scale = largest ? up / (std::fabs(dr) + std::fabs(di))
-                                             : low / std::max(std::fabs(dr), std::fabs(di));
-                dr *= scale;
-                di *= scale;
-                if (!(std::fabs(dr) + std::fabs(di) <= up && std::max(std::fabs(dr), std::fabs(di)) >= low))
+        // Whole blocks, then half blocks.
+        for (const int length : {kStepBlock, kStepBlock / 2}) {
+            SCOPED_TRACE(length);
+            int blocks = 0, usable = 0;
+            for (int m = 1; m + length < picture->orbitLast; m += length) {
+                ++blocks;
+                double up = 0.0, low = 0.0;
+                if (length == kStepBlock)
+                    bounds.of(m, up, low);
+                else
+                    bounds.ofHalf(m, up, low);
+                if (!(up >= 0.0 && low <= up))
                     continue;
-                double cr = 0.0, ci = 0.0;
-                if (largest) {
-                    const double share = unit(random);
-                    cr = dcBound * share * (unit(random) < 0.5 ? -1 : 1);
-                    ci = dcBound * (1 - share) * (unit(random) < 0.5 ? -1 : 1);
-                } else {
-                    const double tr = 2.0 * orbit[2 * m] + dr, ti = 2.0 * orbit[2 * m + 1] + di;
-                    const double pr = tr * dr - ti * di, pi = tr * di + ti * dr;
-                    const double fit = std::min(1.0, dcBound / (std::fabs(pr) + std::fabs(pi)));
-                    cr = -pr * fit;
-                    ci = -pi * fit;
-                }
-                for (int k = 0; k < kStepBlock; ++k) {
-                    const int at = m + k;
-                    const double tr = 2.0 * orbit[2 * at] + dr;
-                    const double ti = 2.0 * orbit[2 * at + 1] + di;
-                    const double nr = tr * dr - ti * di + cr;
-                    const double ni = tr * di + ti * dr + ci;
-                    dr = nr;
-                    di = ni;
-                    const char *fired = firedTest(orbit[2 * (at + 1)], orbit[2 * (at + 1) + 1], dr, di, gate, at + 1);
-                    ASSERT_EQ(fired, nullptr) << "block at " << m << ", step " << k + 1 << ", sample " << sample;
+                ++usable;
+                // dz on the bounds' edges: the largest |dr| + |di| allowed at 48
+                // angles (one of them close to the way that grows most), the
+                // smallest max(|dr|, |di|) at 16, there with a dc that cancels
+                // as much of the first step as dc can.
+                for (int sample = 0; sample < 64; ++sample) {
+                    const bool largest = sample < 48;
+                    const double angle = 2 * std::numbers::pi * (largest ? sample / 48.0 : (sample - 48) / 16.0);
+                    double dr = std::cos(angle), di = std::sin(angle);
+                    const double scale = largest ? up / (std::fabs(dr) + std::fabs(di))
+                                                 : low / std::max(std::fabs(dr), std::fabs(di));
+                    dr *= scale;
+                    di *= scale;
+                    if (!(std::fabs(dr) + std::fabs(di) <= up && std::max(std::fabs(dr), std::fabs(di)) >= low))
+                        continue;
+                    double cr = 0.0, ci = 0.0;
+                    if (largest) {
+                        const double share = unit(random);
+                        cr = dcBound * share * (unit(random) < 0.5 ? -1 : 1);
+                        ci = dcBound * (1 - share) * (unit(random) < 0.5 ? -1 : 1);
+                    } else {
+                        const double tr = 2.0 * orbit[2 * m] + dr, ti = 2.0 * orbit[2 * m + 1] + di;
+                        const double pr = tr * dr - ti * di, pi = tr * di + ti * dr;
+                        const double fit = std::min(1.0, dcBound / (std::fabs(pr) + std::fabs(pi)));
+                        cr = -pr * fit;
+                        ci = -pi * fit;
+                    }
+                    for (int k = 0; k < length; ++k) {
+                        const int at = m + k;
+                        const double tr = 2.0 * orbit[2 * at] + dr;
+                        const double ti = 2.0 * orbit[2 * at + 1] + di;
+                        const double nr = tr * dr - ti * di + cr;
+                        const double ni = tr * di + ti * dr + ci;
+                        dr = nr;
+                        di = ni;
+                        const char *fired = firedTest(orbit[2 * (at + 1)], orbit[2 * (at + 1) + 1], dr, di, gate, at + 1);
+                        ASSERT_EQ(fired, nullptr)
+                            << "block at " << m << ", step " << k + 1 << ", sample " << sample;
+                    }
                 }
             }
+            // Bounds that never hold would make the loop test every step.
+            EXPECT_GT(usable, blocks / 4) << usable << " of " << blocks;
         }
-        // Bounds that never hold would make the loop test every step.
-        EXPECT_GT(usable, blocks / 4) << usable << " of " << blocks;
     }
 }
 
