@@ -1,9 +1,9 @@
 // Bounds that let the deep kernel's vector loop take a block of plain steps
 // without testing after each step whether a pixel escapes, should rebase,
 // leaves the doubles or may take an approximation block. For the pixels at
-// orbit index m (one past a multiple of kStepBlock), a block of kStepBlock steps from m
-// fires none of those tests if |dz| at m, over |dr| + |di| and max(|dr|, |di|),
-// lies inside the block's bounds: |Z| + |dz| stays below 2, |dz| below half of
+// orbit index m (one past a multiple of kStepBlock), a block of kStepBlock
+// steps from m fires none of those tests if |dz| at m, over |dr| + |di| and
+// max(|dr|, |di|), lies inside the block's bounds: |Z| + |dz| stays below 2, |dz| below half of
 // |Z| and above 2^-400 (and above the square root of the approximation gate
 // where it is looked at). They follow |dz| from step to step by
 // |dz'| <= |dz|(2|Z| + |dz|) + |dc| and |dz'| >= |dz|(2|Z| - |dz|) - |dc|,
@@ -37,8 +37,8 @@ public:
         return orbit == orbit_ && last <= last_ && gate == gate_ && dcBound <= dcBound_;
     }
 
-    // The bounds of the block from m (one past a multiple of kStepBlock, with m +
-    // kStepBlock < last): a pixel may take it without tests if |dr| + |di| <=
+    // The bounds of the block from m (one past a multiple of kStepBlock, with
+    // m + kStepBlock < last): a pixel may take it without tests if |dr| + |di| <=
     // up and max(|dr|, |di|) >= low. up is negative where no pixel may.
     // Safe to call from several threads at once.
     void of(int m, double &up, double &low) const {
