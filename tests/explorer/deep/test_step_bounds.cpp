@@ -114,7 +114,8 @@ TEST(StepBounds, NoTestFiresInsideABlocksBounds) {
                         const double ni = tr * di + ti * dr + ci;
                         dr = nr;
                         di = ni;
-                        const char *fired = firedTest(orbit[2 * (at + 1)], orbit[2 * (at + 1) + 1], dr, di, gate, at + 1);
+                        const char *fired =
+                            firedTest(orbit[2 * (at + 1)], orbit[2 * (at + 1) + 1], dr, di, gate, at + 1);
                         ASSERT_EQ(fired, nullptr)
                             << "block at " << m << ", step " << k + 1 << ", sample " << sample;
                     }
