@@ -15,12 +15,16 @@
 #pragma GCC target("avx2")
 
 #include "explorer/deep/deep_lanes.h"
+#include "explorer/deep/deep_lanes_apart.h"
 
 namespace deep_kernel_detail {
 namespace {
 
 struct Avx2DeepOps {
     static constexpr int lanes = 4;
+    // Vectors stepped side by side (sixteen registers hold the state of two,
+    // with room for the step's intermediates).
+    static constexpr int chains = 2;
     using Real = __m256d;
     using Index = __m256i;
     using Mask = __m256d;
@@ -50,7 +54,9 @@ struct Avx2DeepOps {
             out[2 * half + 1] = _mm256_unpackhi_pd(even, odd);
         }
     }
+    static Real abs(Real a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     static Mask less(Real a, Real b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+    static Mask lessEqual(Real a, Real b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
     // Also true for NaN, like !(a <= b).
     static Mask notLessEqual(Real a, Real b) { return _mm256_cmp_pd(a, b, _CMP_NLE_UQ); }
 
@@ -71,6 +77,7 @@ struct Avx2DeepOps {
     static Mask maskOf(const std::int64_t *flags) { return _mm256_castsi256_pd(loadIndex(flags)); }
     static Mask orMask(Mask a, Mask b) { return _mm256_or_pd(a, b); }
     static Mask andMask(Mask a, Mask b) { return _mm256_and_pd(a, b); }
+    static Mask andNotMask(Mask a, Mask b) { return _mm256_andnot_pd(b, a); }
     static bool any(Mask m) { return _mm256_movemask_pd(m) != 0; }
     static unsigned bits(Mask m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
 };
@@ -79,6 +86,8 @@ struct Avx2DeepOps {
 
 bool countDeepColumnsAvx2(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
                          const std::atomic<bool> *stop, std::complex<double> *escapes) {
+    if (picture.blaGate())
+        return countDeepRowLanesApart<Avx2DeepOps>(picture, row, first, step, width, counts, stop, escapes);
     return countDeepRowLanes<Avx2DeepOps>(picture, row, first, step, width, counts, stop, escapes);
 }
 

@@ -14,12 +14,16 @@
 #pragma GCC target("avx512f")
 
 #include "explorer/deep/deep_lanes.h"
+#include "explorer/deep/deep_lanes_apart.h"
 
 namespace deep_kernel_detail {
 namespace {
 
 struct Avx512DeepOps {
     static constexpr int lanes = 8;
+    // Vectors stepped side by side: one step is a chain of some six
+    // dependent operations, and four independent chains fill the gaps.
+    static constexpr int chains = 4;
     using Real = __m512d;
     using Index = __m512i;
     using Mask = __mmask8;
@@ -67,7 +71,12 @@ struct Avx512DeepOps {
         out[3] = _mm512_shuffle_f64x2(c37a, c37b, 0x88);
         out[7] = _mm512_shuffle_f64x2(c37a, c37b, 0xDD);
     }
+    static Real abs(Real a) {
+        return _mm512_castsi512_pd(
+            _mm512_and_epi64(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF)));
+    }
     static Mask less(Real a, Real b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+    static Mask lessEqual(Real a, Real b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
     // Also true for NaN, like !(a <= b).
     static Mask notLessEqual(Real a, Real b) { return _mm512_cmp_pd_mask(a, b, _CMP_NLE_UQ); }
 
@@ -86,6 +95,7 @@ struct Avx512DeepOps {
     }
     static Mask orMask(Mask a, Mask b) { return static_cast<Mask>(a | b); }
     static Mask andMask(Mask a, Mask b) { return static_cast<Mask>(a & b); }
+    static Mask andNotMask(Mask a, Mask b) { return static_cast<Mask>(a & ~b); }
     static bool any(Mask m) { return m != 0; }
     static unsigned bits(Mask m) { return m; }
 };
@@ -94,6 +104,8 @@ struct Avx512DeepOps {
 
 bool countDeepColumnsAvx512(const DeepPicture &picture, int row, int first, int step, int width, int *counts,
                          const std::atomic<bool> *stop, std::complex<double> *escapes) {
+    if (picture.blaGate())
+        return countDeepRowLanesApart<Avx512DeepOps>(picture, row, first, step, width, counts, stop, escapes);
     return countDeepRowLanes<Avx512DeepOps>(picture, row, first, step, width, counts, stop, escapes);
 }
 

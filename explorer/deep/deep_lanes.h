@@ -2,301 +2,428 @@
 // Ops (see deep_kernel_avx512.cpp) supplies the vector types and operations.
 // Included only by the kernel files, each compiled for its own instruction set.
 //
-// Each lane carries one pixel of the row through its plain perturbation steps;
-// every lane has its own reference index m (pixels rebase at different times).
-// Gathering each lane's orbit value at every step cost more than all the
-// arithmetic together, so the lanes read the orbit in blocks instead: every
-// lane loads the next Ops::lanes / 2 orbit values from its own m in one
-// vector, and a transposition (Ops::loadColumns) turns the lanes' vectors into
-// one vector per step. A block ends early when a lane rebases (its later
-// values would be the wrong ones); near the orbit's end and the limit the
-// lanes gather, step by step. A lane that escapes, reaches the limit, needs a
-// FloatExp dz or may take a bilinear-approximation block is handed to
-// runDeepPixel, which finishes it or hands it back; a finished lane takes the
-// row's next pixel. The arithmetic is deep_pixel.cpp's operation for
-// operation (no fused multiply-adds), so the counts are the same.
+// A row's pixels are free to be stepped in any order, so they are stepped
+// in cohorts: every pixel of a cohort is at the same reference index m, the
+// orbit value of a step is one broadcast for all lanes, and the cohort sweeps
+// along the orbit. A pixel that rebases (or needs anything but a plain step)
+// leaves the cohort, goes through runDeepPixel and waits for the cohort of a
+// later sweep that passes its new m; neighbouring pixels rebase at different
+// times, but the cohorts stay large (in a 256-pixel row at 1e-12 some 97 % of
+// the lanes are busy).
+//
+// Most steps need none of the escape, rebase, narrowness and gate tests: a
+// block of steps is taken without them for a vector whose |dz| lies inside
+// bounds (deep_step_bounds.h) that prove none of those tests could fire in
+// the block, rounding included; the other vectors take the block step by step
+// with every test. The arithmetic is deep_pixel.cpp's operation for operation
+// (no fused multiply-adds), and a pixel whose test fires is handed to
+// runDeepPixel just before that test, so the counts are the same.
+//
+// The kernel files use this loop for pictures without an approximation
+// table and deep_lanes_apart.h for those with one (see there); the gate tests
+// here keep the loop right for either.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <complex>
+#include <cmath>
 #include <cstdint>
-#include <type_traits>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "explorer/deep/deep_picture.h"
 #include "explorer/deep/deep_pixel.h"
+#include "explorer/deep/deep_step_bounds.h"
 
 namespace deep_kernel_detail {
 
-// Two vectors of lanes at a time: one step is a chain of some ten dependent
-// operations, and a second, independent chain fills the gaps.
-inline constexpr int kDeepLaneGroups = 2;
-
-template <typename Ops>
-struct DeepLaneGroup {
-    typename Ops::Real dr, di, cr, ci, zr0, zi0;
-    typename Ops::Index m, n;
-    typename Ops::Mask active, escaped, attention;
-};
-
 // Counts the columns first, first + columnStep, ... below width; false as soon as
-// stop is seen set (the lanes' pixels are then dropped unfinished).
+// stop is seen set (the unfinished pixels are then dropped).
 template <typename Ops>
 bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep, int width, int *counts,
                        const std::atomic<bool> *stop, std::complex<double> *escapes) {
     constexpr int V = Ops::lanes;
-    constexpr int W = V * kDeepLaneGroups;
+    constexpr int G = Ops::chains;
+    constexpr int K = kStepBlock;
     using Real = typename Ops::Real;
-    using Index = typename Ops::Index;
-    using Group = DeepLaneGroup<Ops>;
+    using Mask = typename Ops::Mask;
 
-    alignas(64) double dr[W], di[W], dcr[W], dci[W];
-    alignas(64) std::int64_t mm[W], nn[W], busy[W];
-    int column[W];
-    DeepPixel pixel[W];
-    int next = first;
+    const int slots = first < width ? (width - first + columnStep - 1) / columnStep : 0;
+    if (slots == 0)
+        return true;
+    std::vector<DeepPixel> pixel(static_cast<std::size_t>(slots));
+    // Pixels waiting for a cohort: (m, slot). pending serves the current
+    // sweep (sorted by m from index `joined` on), later the next one.
+    std::vector<std::pair<int, int>> pending, later;
+    double dcBound = 0.0;
     const FloatExp rowOffset = p.rowOffset(row);
+    for (int i = 0; i < slots; ++i) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return false;
+        const int c = first + i * columnStep;
+        DeepPixel &s = pixel[static_cast<std::size_t>(i)];
+        startDeepPixel(s, ComplexExp(p.columnOffset(c), rowOffset));
+        dcBound = std::max(dcBound, std::fabs(s.dcr) + std::fabs(s.dci));
+        if (runDeepPixel(p, s, true)) {
+            counts[c] = s.count;
+            if (escapes && s.count < p.limit)
+                escapes[c] = {s.escapeR, s.escapeI};
+        } else
+            pending.emplace_back(s.m, i);
+    }
 
-    // Lane state to and from the arrays.
-    const auto park = [&](int lane) {
-        // An idle lane follows the reference with dz = 0: its index stays in
-        // the orbit (it rebases at the end) and its results are ignored.
-        dr[lane] = di[lane] = dcr[lane] = dci[lane] = 0.0;
-        mm[lane] = 0;
-        nn[lane] = 0;
-        busy[lane] = 0;
-    };
-    const auto enter = [&](int lane) {
-        const DeepPixel &s = pixel[lane];
-        dr[lane] = s.dr;
-        di[lane] = s.di;
-        dcr[lane] = s.dcr;
-        dci[lane] = s.dci;
-        mm[lane] = s.m;
-        nn[lane] = s.n;
-        busy[lane] = -1;
-    };
-    // Gives the lane the row's next pixel that needs plain steps, finishing
-    // those that do not on the way.
-    const auto fill = [&](int lane) {
-        while (next < width) {
-            const int c = next;
-            next += columnStep;
-            DeepPixel &s = pixel[lane];
-            startDeepPixel(s, ComplexExp(p.columnOffset(c), rowOffset));
-            if (runDeepPixel(p, s, true)) {
-                counts[c] = s.count;
-                if (escapes && s.count < p.limit)
-                    escapes[c] = {s.escapeR, s.escapeI};
-                continue;
-            }
-            column[lane] = c;
-            enter(lane);
-            return;
+    // The cohort, one entry per lane; entries from `count` to the end of its
+    // last vector repeat the last pixel (their results are ignored) so that
+    // they pass and fail the bounds with it.
+    const std::size_t capacity = static_cast<std::size_t>((slots + V - 1) / V * V + V);
+    std::vector<double> cdr(capacity), cdi(capacity), ccr(capacity), cci(capacity), coff(capacity);
+    std::vector<std::int64_t> clive(capacity);
+    std::vector<int> cslot(capacity);
+    int count = 0;
+    double maxOffset = 0.0; // the largest n - m of the cohort
+    const auto pad = [&] {
+        const int end = (count + V - 1) / V * V;
+        for (int i = count; i < end; ++i) {
+            cdr[i] = cdr[count - 1];
+            cdi[i] = cdi[count - 1];
+            ccr[i] = ccr[count - 1];
+            cci[i] = cci[count - 1];
+            coff[i] = coff[count - 1];
+            clive[i] = 0;
+            cslot[i] = -1;
         }
-        park(lane);
     };
-    for (int lane = 0; lane < W; ++lane)
-        fill(lane);
+    const auto join = [&](int slot) {
+        const DeepPixel &s = pixel[static_cast<std::size_t>(slot)];
+        cdr[count] = s.dr;
+        cdi[count] = s.di;
+        ccr[count] = s.dcr;
+        cci[count] = s.dci;
+        coff[count] = static_cast<double>(s.n - s.m);
+        clive[count] = -1;
+        cslot[count] = slot;
+        maxOffset = std::max(maxOffset, coff[count]);
+        ++count;
+    };
+    // Drops the entries that left, keeping the order.
+    const auto compact = [&] {
+        int kept = 0;
+        maxOffset = 0.0;
+        for (int i = 0; i < count; ++i) {
+            if (!clive[i])
+                continue;
+            cdr[kept] = cdr[i];
+            cdi[kept] = cdi[i];
+            ccr[kept] = ccr[i];
+            cci[kept] = cci[i];
+            coff[kept] = coff[i];
+            clive[kept] = -1;
+            cslot[kept] = cslot[i];
+            maxOffset = std::max(maxOffset, coff[kept]);
+            ++kept;
+        }
+        count = kept;
+    };
 
-    const double *re = reinterpret_cast<const double *>(p.orbitData());
-    const double *im = re + 1;
+    const auto swapEntries = [&](int i, int j) {
+        std::swap(cdr[i], cdr[j]);
+        std::swap(cdi[i], cdi[j]);
+        std::swap(ccr[i], ccr[j]);
+        std::swap(cci[i], cci[j]);
+        std::swap(coff[i], coff[j]);
+        std::swap(clive[i], clive[j]);
+        std::swap(cslot[i], cslot[j]);
+    };
+
+    // Pixels that left the cohort in the current block, unchecked at m.
+    struct Leaver {
+        int slot, m;
+        std::int64_t n;
+        double dr, di;
+    };
+    std::vector<Leaver> leavers;
+
+    const double *orbit = reinterpret_cast<const double *>(p.orbitData());
+    const int last = p.orbitLast;
+    const int limit = p.limit;
     const double *gate = p.blaGate();
-    const Index one = Ops::splatIndex(1);
-    const Index lastIndex = Ops::splatIndex(p.orbitLast);
-    const Index limit = Ops::splatIndex(p.limit);
-    const Index gateMask = Ops::splatIndex((std::int64_t{1} << kBlaDoubleLevel) - 1);
-    const Index zeroIndex = Ops::splatIndex(0);
-    const Real zero = Ops::splat(0.0);
+    constexpr int kGateMask = (1 << kBlaDoubleLevel) - 1;
+    // The picture's bounds where they hold for this row (they always do for
+    // the pictures made in deep_picture.cpp), else the row's own.
+    std::optional<StepBounds> own;
+    const StepBounds *bounds = p.stepBounds.get();
+    if (!bounds || !bounds->serves(orbit, last, gate, dcBound)) {
+        own.emplace(orbit, last, gate, dcBound);
+        bounds = &*own;
+    }
     const Real four = Ops::splat(4.0);
     const Real narrow = Ops::splat(0x1p-800);
 
-    const auto load = [&](Group &g, int first) __attribute__((always_inline)) {
-        g.active = Ops::maskOf(busy + first);
-        g.dr = Ops::load(dr + first);
-        g.di = Ops::load(di + first);
-        g.cr = Ops::load(dcr + first);
-        g.ci = Ops::load(dci + first);
-        g.m = Ops::loadIndex(mm + first);
-        g.n = Ops::loadIndex(nn + first);
-        const Index twice = Ops::addIndex(g.m, g.m);
-        g.zr0 = Ops::gather(re, twice);
-        g.zi0 = Ops::gather(im, twice);
-    };
-    const auto save = [&](const Group &g, int first) __attribute__((always_inline)) {
-        Ops::store(dr + first, g.dr);
-        Ops::store(di + first, g.di);
-        Ops::storeIndex(mm + first, g.m);
-        Ops::storeIndex(nn + first, g.n);
-    };
-    // One plain step from m and the checks at m + 1, where the orbit's value
-    // is (zr1, zi1). True when a lane rebased. Inside a block (full is
-    // std::false_type) no lane can reach the limit or the orbit's last value,
-    // so those checks are left out and the block adds its steps to n.
-    const auto step = [&](Group &g, Real zr1, Real zi1, auto full) __attribute__((always_inline)) {
-        constexpr bool kFull = decltype(full)::value;
-        const Real tr = Ops::add(Ops::add(g.zr0, g.zr0), g.dr);
-        const Real ti = Ops::add(Ops::add(g.zi0, g.zi0), g.di);
-        const Real nr = Ops::add(Ops::sub(Ops::mul(tr, g.dr), Ops::mul(ti, g.di)), g.cr);
-        const Real ni = Ops::add(Ops::add(Ops::mul(tr, g.di), Ops::mul(ti, g.dr)), g.ci);
-        g.m = Ops::addIndex(g.m, one);
-        if constexpr (kFull)
-            g.n = Ops::addIndex(g.n, one);
-        g.zr0 = zr1;
-        g.zi0 = zi1;
-        const Real zr = Ops::add(g.zr0, nr);
-        const Real zi = Ops::add(g.zi0, ni);
-        const Real r2 = Ops::add(Ops::mul(zr, zr), Ops::mul(zi, zi));
-        g.escaped = Ops::notLessEqual(r2, four);
-        Real d2 = Ops::add(Ops::mul(nr, nr), Ops::mul(ni, ni));
-        // Rebasing is rare: as a branch it stays off the chain of dependent
-        // operations from one step to the next.
-        auto rebase = Ops::less(r2, d2);
-        if constexpr (kFull)
-            rebase = Ops::orMask(rebase, Ops::equalIndex(g.m, lastIndex));
-        const bool rebased = Ops::any(rebase);
-        if (rebased) {
-            g.dr = Ops::blend(rebase, nr, zr);
-            g.di = Ops::blend(rebase, ni, zi);
-            d2 = Ops::blend(rebase, d2, r2);
-            g.m = Ops::blendIndex(rebase, g.m, zeroIndex);
-            g.zr0 = Ops::blend(rebase, g.zr0, zero);
-            g.zi0 = Ops::blend(rebase, g.zi0, zero);
-        } else {
-            g.dr = nr;
-            g.di = ni;
-        }
-        g.attention = Ops::orMask(g.escaped, Ops::less(d2, narrow));
-        if constexpr (kFull)
-            g.attention = Ops::orMask(g.attention, Ops::atLeast(g.n, limit));
-        if (gate) {
-            const auto aligned = Ops::equalIndex(Ops::andIndex(Ops::subIndex(g.m, one), gateMask), zeroIndex);
-            if (Ops::any(aligned))
-                g.attention = Ops::orMask(g.attention, Ops::less(d2, Ops::maskGather(zero, aligned, gate, g.m)));
-        }
-        g.attention = Ops::andMask(g.attention, g.active);
-        return rebased;
-    };
-    // The same with the orbit's value gathered and every check.
-    const auto gatheredStep = [&](Group &g) __attribute__((always_inline)) {
-        const Index twice = Ops::addIndex(Ops::addIndex(g.m, one), Ops::addIndex(g.m, one));
-        step(g, Ops::gather(re, twice), Ops::gather(im, twice), std::true_type());
-    };
-
-    // Orbit values a lane reads in one vector: Z[m + 1 .. m + kBlock].
-    constexpr int kBlock = V / 2;
-    const std::int64_t last = p.orbitLast;
-    alignas(64) std::int64_t mNow[W], nNow[W];
-    // Steps both groups until a lane needs attention.
-    const auto run = [&](Group &g0, Group &g1) __attribute__((always_inline)) {
-        for (;;) {
-            // The largest m and n decide whether a block fits; rows then
-            // follow each lane's m until a lane rebases.
-            Ops::storeIndex(mNow, g0.m);
-            Ops::storeIndex(mNow + V, g1.m);
-            Ops::storeIndex(nNow, g0.n);
-            Ops::storeIndex(nNow + V, g1.n);
-            std::int64_t highest = 0, most = 0;
-            for (int lane = 0; lane < W; ++lane) {
-                highest = mNow[lane] > highest ? mNow[lane] : highest;
-                most = nNow[lane] > most ? nNow[lane] : most;
-            }
-            if (highest + kBlock >= last || most + kBlock >= p.limit) {
-                gatheredStep(g0);
-                gatheredStep(g1);
-                if (Ops::any(Ops::orMask(g0.attention, g1.attention)))
-                    return;
-                continue;
-            }
-            const double *rows[W];
-            for (int lane = 0; lane < W; ++lane)
-                rows[lane] = re + 2 * (mNow[lane] + 1);
-            for (; highest + kBlock < last && most + kBlock < p.limit; highest += kBlock, most += kBlock) {
-                Real z0[V], z1[V];
-                Ops::loadColumns(rows, z0);
-                Ops::loadColumns(rows + V, z1);
-                int taken = kBlock;
-                bool rebased = false;
+    // A block of steps from cur without tests for the vectors vs[0..N-1].
+    const auto plain = [&]<int N>(const int *vs, int cur, int steps) __attribute__((always_inline)) {
+        Real dr[N], di[N], cr[N], ci[N];
 #pragma GCC unroll 8
-                for (int k = 0; k < kBlock; ++k) {
-                    rebased = step(g0, z0[2 * k], z0[2 * k + 1], std::false_type());
-                    rebased |= step(g1, z1[2 * k], z1[2 * k + 1], std::false_type());
-                    if (Ops::any(Ops::orMask(g0.attention, g1.attention)) || rebased) {
-                        taken = k + 1;
-                        break;
-                    }
-                }
-                g0.n = Ops::addIndex(g0.n, Ops::splatIndex(taken));
-                g1.n = Ops::addIndex(g1.n, Ops::splatIndex(taken));
-                if (Ops::any(Ops::orMask(g0.attention, g1.attention)))
-                    return;
-                // A rebased lane's m no longer follows the rows.
-                if (rebased)
-                    break;
-                for (int lane = 0; lane < W; ++lane)
-                    rows[lane] += 2 * kBlock;
+        for (int c = 0; c < N; ++c) {
+            const int at = vs[c] * V;
+            dr[c] = Ops::load(&cdr[at]);
+            di[c] = Ops::load(&cdi[at]);
+            cr[c] = Ops::load(&ccr[at]);
+            ci[c] = Ops::load(&cci[at]);
+        }
+        for (int k = 0; k < steps; ++k) {
+            const int m = cur + k;
+            const Real twiceR = Ops::splat(2.0 * orbit[2 * m]);
+            const Real twiceI = Ops::splat(2.0 * orbit[2 * m + 1]);
+#pragma GCC unroll 8
+            for (int c = 0; c < N; ++c) {
+                const Real tr = Ops::add(twiceR, dr[c]);
+                const Real ti = Ops::add(twiceI, di[c]);
+                const Real nr = Ops::add(Ops::sub(Ops::mul(tr, dr[c]), Ops::mul(ti, di[c])), cr[c]);
+                const Real ni = Ops::add(Ops::add(Ops::mul(tr, di[c]), Ops::mul(ti, dr[c])), ci[c]);
+                dr[c] = nr;
+                di[c] = ni;
             }
+        }
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const int at = vs[c] * V;
+            Ops::store(&cdr[at], dr[c]);
+            Ops::store(&cdi[at], di[c]);
         }
     };
-
-    static_assert(kDeepLaneGroups == 2, "the loop below steps two groups");
-    // Locals rather than an array, so that the groups stay in registers.
-    Group g0, g1;
-    load(g0, 0);
-    load(g1, V);
-    for (;;) {
-        if (!Ops::any(Ops::orMask(g0.active, g1.active)))
-            return true;
-        // Looked at whenever a lane needs attention: often enough to stop
-        // within a few milliseconds, rarely enough to cost nothing.
-        if (stop && stop->load(std::memory_order_relaxed))
-            return false;
-        run(g0, g1);
-        // Only a group with a lane to see to goes through the arrays.
-        const unsigned bits0 = Ops::bits(g0.attention), bits1 = Ops::bits(g1.attention);
-        if (bits0)
-            save(g0, 0);
-        if (bits1)
-            save(g1, V);
-        const unsigned escapedBits = Ops::bits(g0.escaped) | Ops::bits(g1.escaped) << V;
-        const unsigned attentionBits = bits0 | bits1 << V;
-        for (int lane = 0; lane < W; ++lane) {
-            if (!(attentionBits & (1u << lane)))
-                continue;
-            DeepPixel &s = pixel[lane];
-            const int n = static_cast<int>(nn[lane]);
-            if (escapedBits & (1u << lane)) {
-                counts[column[lane]] = n;
-                // The lane's z, as runDeepPixel forms it (a rebased lane has m = 0, Z[0] = 0).
-                if (escapes && n < p.limit)
-                    escapes[column[lane]] = {re[2 * mm[lane]] + dr[lane], im[2 * mm[lane]] + di[lane]};
-                fill(lane);
-                continue;
-            }
-            if (n >= p.limit) {
-                counts[column[lane]] = p.limit;
-                fill(lane);
-                continue;
-            }
-            s.dr = dr[lane];
-            s.di = di[lane];
-            s.m = static_cast<int>(mm[lane]);
-            s.n = n;
-            s.wide = false;
-            s.checked = true;
-            if (runDeepPixel(p, s, true)) {
-                counts[column[lane]] = s.count;
-                if (escapes && s.count < p.limit)
-                    escapes[column[lane]] = {s.escapeR, s.escapeI};
-                fill(lane);
-            } else {
-                enter(lane);
+    // The same with every test after every step. A lane whose test fires
+    // leaves the cohort (a leaver, unchecked at its new m).
+    alignas(64) double leftR[V], leftI[V], leftOff[V];
+    const auto tested = [&]<int N>(const int *vs, int cur, int steps) __attribute__((always_inline)) {
+        Real dr[N], di[N], cr[N], ci[N], off[N];
+        Mask live[N];
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const int at = vs[c] * V;
+            live[c] = Ops::maskOf(&clive[at]);
+            dr[c] = Ops::load(&cdr[at]);
+            di[c] = Ops::load(&cdi[at]);
+            cr[c] = Ops::load(&ccr[at]);
+            ci[c] = Ops::load(&cci[at]);
+            off[c] = Ops::load(&coff[at]);
+        }
+        for (int k = 0; k < steps; ++k) {
+            const int m = cur + k, m1 = m + 1;
+            const Real twiceR = Ops::splat(2.0 * orbit[2 * m]);
+            const Real twiceI = Ops::splat(2.0 * orbit[2 * m + 1]);
+            const Real nextR = Ops::splat(orbit[2 * m1]);
+            const Real nextI = Ops::splat(orbit[2 * m1 + 1]);
+            const Real lastStep = Ops::splat(static_cast<double>(limit - m1));
+            const bool gated = gate && ((m1 - 1) & kGateMask) == 0;
+            const Real gateV = Ops::splat(gated ? gate[m1] : 0.0);
+#pragma GCC unroll 8
+            for (int c = 0; c < N; ++c) {
+                const Real tr = Ops::add(twiceR, dr[c]);
+                const Real ti = Ops::add(twiceI, di[c]);
+                const Real nr = Ops::add(Ops::sub(Ops::mul(tr, dr[c]), Ops::mul(ti, di[c])), cr[c]);
+                const Real ni = Ops::add(Ops::add(Ops::mul(tr, di[c]), Ops::mul(ti, dr[c])), ci[c]);
+                dr[c] = nr;
+                di[c] = ni;
+                const Real zr = Ops::add(nextR, nr);
+                const Real zi = Ops::add(nextI, ni);
+                const Real r2 = Ops::add(Ops::mul(zr, zr), Ops::mul(zi, zi));
+                const Real d2 = Ops::add(Ops::mul(nr, nr), Ops::mul(ni, ni));
+                Mask event = Ops::orMask(Ops::orMask(Ops::notLessEqual(r2, four), Ops::less(r2, d2)),
+                                         Ops::orMask(Ops::less(d2, narrow), Ops::lessEqual(lastStep, off[c])));
+                if (gated)
+                    event = Ops::orMask(event, Ops::less(d2, gateV));
+                if (m1 == last)
+                    event = live[c];
+                event = Ops::andMask(event, live[c]);
+                if (!Ops::any(event)) [[likely]]
+                    continue;
+                Ops::store(leftR, nr);
+                Ops::store(leftI, ni);
+                Ops::store(leftOff, off[c]);
+                const unsigned bits = Ops::bits(event);
+                const int at = vs[c] * V;
+                for (int lane = 0; lane < V; ++lane) {
+                    if (!(bits & (1u << lane)))
+                        continue;
+                    leavers.push_back({cslot[at + lane], m1, static_cast<std::int64_t>(leftOff[lane]) + m1,
+                                       leftR[lane], leftI[lane]});
+                    clive[at + lane] = 0;
+                }
+                live[c] = Ops::andNotMask(live[c], event);
             }
         }
-        if (bits0)
-            load(g0, 0);
-        if (bits1)
-            load(g1, V);
+#pragma GCC unroll 8
+        for (int c = 0; c < N; ++c) {
+            const int at = vs[c] * V;
+            Ops::store(&cdr[at], dr[c]);
+            Ops::store(&cdi[at], di[c]);
+        }
+    };
+    // Runs f on the vectors in vs, G at a time.
+    const auto inChains = [&](const auto &f, const int *vs, int n, int cur, int steps)
+        __attribute__((always_inline)) {
+        int i = 0;
+        for (; i + G <= n; i += G)
+            f.template operator()<G>(vs + i, cur, steps);
+        if (n - i >= G / 2) {
+            f.template operator()<G / 2>(vs + i, cur, steps);
+            i += G / 2;
+        }
+        if (G >= 4 && n - i >= G / 4) {
+            f.template operator()<(G >= 4 ? G / 4 : 1)>(vs + i, cur, steps);
+            i += G / 4;
+        }
+        for (; i < n; ++i)
+            f.template operator()<1>(vs + i, cur, steps);
+    };
+    // The lanes of vector v inside the block's bounds, as bits.
+    const auto inside = [&](int v, Real up, Real low) __attribute__((always_inline)) {
+        const Real ar = Ops::abs(Ops::load(&cdr[v * V])), ai = Ops::abs(Ops::load(&cdi[v * V]));
+        const Mask ok = Ops::andMask(Ops::lessEqual(Ops::add(ar, ai), up),
+                                     Ops::orMask(Ops::lessEqual(low, ar), Ops::lessEqual(low, ai)));
+        return Ops::bits(ok);
+    };
+
+    std::vector<int> plainVectors(capacity / V), testedVectors(capacity / V), halfVectors(capacity / V);
+    std::vector<unsigned> okBits(capacity / V);
+    constexpr unsigned kAll = (1u << V) - 1;
+    while (!pending.empty()) {
+        const auto byM = [](const std::pair<int, int> &a, const std::pair<int, int> &b) { return a.first < b.first; };
+        if (!std::is_sorted(pending.begin(), pending.end(), byM))
+            std::sort(pending.begin(), pending.end(), byM);
+        std::size_t joined = 0;
+        int cur = pending.front().first;
+        count = 0;
+        maxOffset = 0.0;
+        for (;;) {
+            if (stop && stop->load(std::memory_order_relaxed))
+                return false;
+            const bool joining = joined < pending.size() && pending[joined].first == cur;
+            while (joined < pending.size() && pending[joined].first == cur)
+                join(pending[joined++].second);
+            if (count == 0) {
+                if (joined == pending.size())
+                    break;
+                cur = pending[joined].first;
+                continue;
+            }
+            if (joining)
+                pad();
+            // Blocks start one past multiples of K where they can (where
+            // pixels start, and where approximation blocks end), so that their
+            // bounds are worked out once for all sweeps and rows.
+            int steps = K - (cur + K - 1) % K;
+            if (joined < pending.size())
+                steps = std::min(steps, pending[joined].first - cur);
+            steps = std::min(steps, last - cur);
+            double up = -1.0, low = 0.0;
+            const bool whole = steps == K && cur + K < last && cur + K + maxOffset < limit;
+            if (whole)
+                bounds->of(cur, up, low);
+            const Real upV = Ops::splat(up), lowV = Ops::splat(low);
+            const int vectors = (count + V - 1) / V;
+            // Lanes outside the bounds move to the back, so that as few
+            // vectors as possible take the tests.
+            int inBounds = 0;
+            if (up >= 0.0) {
+                int outside = 0;
+                for (int v = 0; v < vectors; ++v) {
+                    unsigned bits = inside(v, upV, lowV);
+                    if (v == vectors - 1)
+                        bits |= kAll & ~((1u << (count - v * V)) - 1); // the copies at the end
+                    okBits[v] = bits;
+                    outside += V - __builtin_popcount(bits);
+                }
+                inBounds = count - outside;
+                if (outside > 0) {
+                    const auto ok = [&](int lane) { return (okBits[lane / V] >> (lane % V)) & 1u; };
+                    int i = 0, j = count - 1;
+                    bool swapped = false;
+                    for (;;) {
+                        while (i < j && ok(i))
+                            i += i % V == 0 && okBits[i / V] == kAll ? V : 1;
+                        while (i < j && !ok(j))
+                            --j;
+                        if (i >= j)
+                            break;
+                        swapEntries(i++, j--);
+                        swapped = true;
+                    }
+                    if (swapped)
+                        pad();
+                }
+            }
+            int plainCount = 0, testedCount = 0;
+            for (int v = 0; v < vectors; ++v) {
+                if ((v + 1) * V <= inBounds)
+                    plainVectors[plainCount++] = v;
+                else
+                    testedVectors[testedCount++] = v;
+            }
+            inChains(plain, plainVectors.data(), plainCount, cur, steps);
+            if (whole) {
+                // The vectors outside the block's bounds may still be inside
+                // those of its halves.
+                for (int half = 0; half < 2; ++half) {
+                    const int from = cur + half * (K / 2);
+                    double halfUp = -1.0, halfLow = 0.0;
+                    bounds->ofHalf(from, halfUp, halfLow);
+                    const Real halfUpV = Ops::splat(halfUp), halfLowV = Ops::splat(halfLow);
+                    int halfPlain = 0, halfTested = 0;
+                    for (int i = 0; i < testedCount; ++i) {
+                        const int v = testedVectors[i];
+                        const unsigned idle = ~Ops::bits(Ops::maskOf(&clive[v * V])) & kAll;
+                        if (halfUp >= 0.0 && (inside(v, halfUpV, halfLowV) | idle) == kAll)
+                            plainVectors[halfPlain++] = v;
+                        else
+                            halfVectors[halfTested++] = v;
+                    }
+                    inChains(plain, plainVectors.data(), halfPlain, from, K / 2);
+                    inChains(tested, halfVectors.data(), halfTested, from, K / 2);
+                }
+            } else {
+                inChains(tested, testedVectors.data(), testedCount, cur, steps);
+            }
+            cur += steps;
+            if (leavers.empty())
+                continue;
+            compact();
+            if (count > 0)
+                pad();
+            // Each leaver takes its test in the one-pixel loop; one that comes
+            // back at or ahead of the cohort joins it in this sweep.
+            for (const Leaver &l : leavers) {
+                DeepPixel &s = pixel[static_cast<std::size_t>(l.slot)];
+                s.dr = l.dr;
+                s.di = l.di;
+                s.m = l.m;
+                s.n = static_cast<int>(l.n);
+                s.wide = false;
+                s.checked = false;
+                if (runDeepPixel(p, s, true)) {
+                    const int c = first + l.slot * columnStep;
+                    counts[c] = s.count;
+                    if (escapes && s.count < p.limit)
+                        escapes[c] = {s.escapeR, s.escapeI};
+                    continue;
+                }
+                const std::pair<int, int> entry(s.m, l.slot);
+                if (s.m >= cur)
+                    pending.insert(std::upper_bound(pending.begin() + static_cast<std::ptrdiff_t>(joined),
+                                                    pending.end(), entry, byM),
+                                   entry);
+                else
+                    later.push_back(entry);
+            }
+            leavers.clear();
+        }
+        pending.swap(later);
+        later.clear();
     }
+    return true;
 }
 
 } // namespace deep_kernel_detail

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "explorer/view/deep_region.h"
+#include "explorer/deep/deep_step_bounds.h"
 #include "explorer/deep/orbit_cache.h"
 #include "explorer/deep/reference_orbit.h"
 #include "explorer/deep/reference_point.h"
@@ -23,7 +24,8 @@ FloatExp toFloatExp(const DeepReal &value) {
 } // namespace
 
 std::size_t DeepPicture::bytes() const {
-    return (orbit ? orbit->capacity() * sizeof((*orbit)[0]) : 0) + (bla ? bla->bytes() : 0);
+    return (orbit ? orbit->capacity() * sizeof((*orbit)[0]) : 0) + (bla ? bla->bytes() : 0) +
+           (stepBounds ? stepBounds->bytes() : 0);
 }
 
 namespace {
@@ -46,6 +48,15 @@ FloatExp gridReach(const DeepPicture &picture, int width, int height) {
     const FloatExp farY = maxOf(abs(picture.offsetY),
                                 abs(picture.offsetY - FloatExp(static_cast<double>(height)) * picture.stepY));
     return ComplexExp(farX, farY).magnitude();
+}
+
+// Bounds for the vector loop shared by the picture's rows. |dr| + |di| is at
+// most sqrt(2) |dc|, and the rows' offsets are the corners' within rounding.
+void attachStepBounds(DeepPicture &picture, int width, int height) {
+    const double reach = gridReach(picture, width, height).toDouble() * 1.4142135624;
+    picture.stepBounds = std::make_shared<const StepBounds>(
+        reinterpret_cast<const double *>(picture.orbitData()), picture.orbitLast, picture.blaGate(), reach,
+        picture.orbit, picture.blaGate() ? picture.bla : nullptr);
 }
 
 } // namespace
@@ -94,6 +105,7 @@ std::shared_ptr<DeepPicture> buildDeepPicture(const PreciseRegion &region, int w
     setGrid(*picture, region, width, height);
     if (useBla)
         buildReferenceTable(*picture, gridReach(*picture, width, height));
+    attachStepBounds(*picture, width, height);
     return picture;
 }
 
@@ -128,6 +140,7 @@ std::shared_ptr<DeepPicture> deepPictureOn(const DeepPicture &reference, const P
             picture->blaReach = reference.blaReach;
         }
     }
+    attachStepBounds(*picture, wholeWidth, wholeHeight);
     return picture;
 }
 

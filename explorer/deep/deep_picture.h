@@ -28,6 +28,7 @@
 #include "explorer/view/deep_number.h"
 
 class MandelbrotView;
+class StepBounds;
 class OrbitCache;
 struct OrbitMonitor;
 struct PreciseRegion;
@@ -50,6 +51,9 @@ public:
     DeepReal referenceX, referenceY;
     // The largest |dc| the table was built for.
     FloatExp blaReach;
+    // The vector loop's block bounds for this picture's pixels (null: the
+    // loop works out bounds of its own for each row).
+    std::shared_ptr<const StepBounds> stepBounds;
     // Pixel (column, row) is pixel (column + columnOrigin, row + rowOrigin)
     // of the grid the offsets and steps describe.
     int columnOrigin = 0;
@@ -67,7 +71,8 @@ public:
         return offsetX + FloatExp(static_cast<double>(column + columnOrigin)) * stepX;
     }
     FloatExp rowOffset(int row) const { return offsetY - FloatExp(static_cast<double>(row + rowOrigin)) * stepY; }
-    // Bytes of the orbit and the table (counted whole even where shared).
+    // Bytes of the orbit, the table and the step bounds (counted whole even
+    // where shared).
     std::size_t bytes() const;
 };
 

@@ -2,6 +2,7 @@
 // sampled pixels of deep views, with and without bilinear approximation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -145,6 +146,46 @@ TEST(DeepKernel, VectorKernelsCountEveryPixelAsOnePixelAtATime) {
                         differing += counts[column] != deepEscapeTime(*picture, picture->pixelOffset(column, row));
                 }
                 EXPECT_EQ(differing, 0);
+            }
+        }
+    }
+}
+
+// Long rows keep dozens of pixels at one orbit index at a time, most of
+// them in blocks that skip the tests; every other column or every third
+// (as the window's coarse passes count them) must give the same counts.
+TEST(DeepKernel, VectorKernelsCountLongRowsAndColumnStepsAsOnePixelAtATime) {
+    struct Columns {
+        int first, step;
+    };
+    const PreciseRegion spiral =
+        squareAround(DeepReal("-0.74364388703715"), DeepReal("0.13182590420533"), DeepReal("1e-12"));
+    constexpr int width = 300, height = 3, limit = 4000;
+    for (const bool bla : {false, true}) {
+        const auto picture = buildDeepPicture(spiral, width, height, limit, bla);
+        for (const RowKernel kernel : {RowKernel::avx2, RowKernel::avx512}) {
+            if (!rowKernelSupported(kernel))
+                continue;
+            for (const Columns columns : {Columns{0, 1}, Columns{1, 2}, Columns{2, 3}}) {
+                SCOPED_TRACE(std::string(rowKernelName(kernel)) + " from " + std::to_string(columns.first) +
+                             " by " + std::to_string(columns.step) + (bla ? " with" : " without") +
+                             " approximation");
+                int differing = 0, counted = 0;
+                for (int row = 0; row < height; ++row) {
+                    int counts[width];
+                    std::fill(counts, counts + width, -1);
+                    countDeepColumnsWith(kernel, *picture, row, columns.first, columns.step, width, counts);
+                    for (int column = 0; column < width; ++column) {
+                        const bool mine = column >= columns.first && (column - columns.first) % columns.step == 0;
+                        if (!mine) {
+                            differing += counts[column] != -1;
+                            continue;
+                        }
+                        ++counted;
+                        differing += counts[column] != deepEscapeTime(*picture, picture->pixelOffset(column, row));
+                    }
+                }
+                EXPECT_EQ(differing, 0) << "of " << counted;
             }
         }
     }
