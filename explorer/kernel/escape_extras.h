@@ -42,6 +42,10 @@ struct ExtrasWanted {
 EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
                           double ci, ExtrasWanted wanted = ExtrasWanted(), int stepsPast = 0);
 
+// z and dz/dc of c's orbit after count steps, in the plain loop's operations
+// (so z is the one whose test failed at the escape).
+void orbitAtEscape(double cr, double ci, int count, double &zr, double &zi, double &dzr, double &dzi);
+
 // The extras of the pixel c whose escape count is count (0 < count < limit of
 // whichever kernel gave it).
 EscapeExtras escapeExtras(double cr, double ci, int count);

@@ -56,15 +56,18 @@
 // once |z| passes kExtrasRadius (a blend per step instead of running on
 // blindly); with Carry::derivative the lanes also carry dz/dc, in
 // escapeExtras's operations and order. A finished lane then hands z, dz/dc
-// and its number of steps to storeExtras, which makes the steps still missing
-// in scalar code. Neither changes a count: counting stops at the escape as
+// and its number of steps to a batch of escaped orbits, whose steps still
+// missing and logarithms are made in vector lanes (extras_lanes.h), one
+// batch at a time. Neither changes a count: counting stops at the escape as
 // before, and the lanes still counted make the same operations as before. Plain counting (Carry::count) compiles
 // to the loop without either.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "explorer/kernel/escape_extras.h"
+#include "explorer/kernel/extras_lanes.h"
 #include "explorer/view/linear_map.h"
 
 namespace row_kernel_detail {
@@ -127,6 +130,7 @@ public:
                 compact();
             runGroupWith<kVectors>(vectorsInUse_);
         }
+        flushExtras();
     }
 
 private:
@@ -165,16 +169,28 @@ private:
         yy = Ops::mul(y, y);
     }
 
-    // Hands a finished column's orbit to the extras (nothing when counting only).
+    // Hands a finished column's orbit to the extras (nothing when counting
+    // only): escaped orbits wait in a batch whose extras are finished in
+    // vector lanes when it is full, and at the end of the row.
     void storeColumnExtras(int column, std::int64_t count, std::int64_t steps, double x, double y, double dr,
-                           double di) const {
+                           double di) {
         if constexpr (kCarry != Carry::count) {
-            if (count >= maxIterations_) {
+            if (count >= maxIterations_ || count <= 0) {
                 setInteriorExtras(*extras_, column, maxIterations_);
                 return;
             }
-            storeExtras(*extras_, column, static_cast<int>(count), maxIterations_, x, y, dr, di,
-                        static_cast<int>(steps), mapColumn(column), ci_, pixel_);
+            escaped_.add(column, static_cast<int>(count), static_cast<int>(steps), x, y, dr, di, mapColumn(column),
+                         ci_);
+            if (escaped_.full())
+                flushExtras();
+        }
+    }
+
+    void flushExtras() {
+        if constexpr (kCarry != Carry::count) {
+            constexpr int kWidth = kLanes >= 4 ? kLanes : 4;
+            extras_lanes::flushOrbits<kWidth, typename Ops::template ExtrasLanes<kWidth>>(escaped_, *extras_,
+                                                                                       pixel_);
         }
     }
 
@@ -542,6 +558,10 @@ private:
     const int maxIterations_;
     int *const counts_;
     const ExtrasRow *extras_ = nullptr; // set unless kCarry is Carry::count
+    struct NoOrbits {};
+    using Escaped = extras_lanes::EscapedOrbits<64>;
+    // Escaped orbits waiting for their extras (none when counting only).
+    [[no_unique_address]] std::conditional_t<kCarry == Carry::count, NoOrbits, Escaped> escaped_;
     double pixel_ = 0.0;                // |xMap.factor|, the distance's unit
     const int sweepSteps_; // a multiple of 4
     const bool rowMeetsInterior_; // the row crosses the cardioid or the bulb

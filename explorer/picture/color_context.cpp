@@ -11,6 +11,8 @@
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000;
+constexpr double kHalfTurn = 3.14159265358979323846;
+constexpr double kTurn = 2.0 * kHalfTurn;
 
 std::uint32_t channelSpread(unsigned mask) {
     std::uint32_t spread = 0;
@@ -52,6 +54,12 @@ void ColorContext::prepare(const MandelbrotView &view) {
         for (int k = 0; k <= kPositionSteps; ++k)
             positionTable[static_cast<std::size_t>(k)] = positionColor(static_cast<double>(k) / kPositionSteps);
     }
+    slopeTable.clear();
+    if (depth.slope) {
+        slopeTable.resize(kSlopeSteps + 1);
+        for (int k = 0; k <= kSlopeSteps; ++k)
+            slopeTable[static_cast<std::size_t>(k)] = slopeShade(depth, kTurn * k / kSlopeSteps - kHalfTurn);
+    }
 
     pixelTable.clear();
     if (maxIterations >= 0) {
@@ -75,8 +83,9 @@ std::uint32_t ColorContext::computePixelColor(int count) const {
     return kOpaque | c * segmentChannels[segment];
 }
 
-double ColorContext::scalePosition(double value) const {
-    const double v = scaledCount(depth, value);
+// Inline: the row loop below calls it for every pixel.
+inline double ColorContext::scalePosition(double value) const {
+    const double v = depth.logCount ? scaledCount(depth, value) : value;
     switch (depth.scale) {
     case ColourScale::cyclic: {
         const double density = depth.density > 0.0 ? depth.density : 1.0;
@@ -129,20 +138,59 @@ std::uint32_t ColorContext::positionColor(double t) const {
     return kOpaque | c * segmentChannels[segment];
 }
 
-std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float distance, float slope) const {
+namespace {
+
+// colorByte(c * shade) for a byte c and 0 <= shade <= 1, which needs no clamp.
+inline std::uint32_t shadedByte(std::uint32_t c, double shade) {
+    return static_cast<std::uint32_t>(static_cast<double>(c) * shade + 0.5);
+}
+
+} // namespace
+
+// The rules of depthPixelColor, inline for the row loop. The tables are read
+// by rounding to the nearest entry, as nearest() would; values off the
+// tables (NaN among them) take the computed rules.
+inline std::uint32_t ColorContext::depthPixel(int count, float smooth, float distance, float slope) const {
     if (count == maxIterations)
         return centerPixel;
     const double value = depth.smooth ? static_cast<double>(smooth) : static_cast<double>(count);
     const double t = scalePosition(value);
-    const std::size_t index = static_cast<std::size_t>(nearest(t * kPositionSteps));
-    const std::uint32_t base = index < positionTable.size() ? positionTable[index] : positionColor(t);
+    const double at = t * kPositionSteps;
+    std::uint32_t base;
+    if (at >= 0.0 && at < kPositionSteps + 0.5 && !positionTable.empty())
+        base = positionTable[static_cast<std::size_t>(at + 0.5)];
+    else {
+        const std::size_t index = static_cast<std::size_t>(nearest(at));
+        base = index < positionTable.size() ? positionTable[index] : positionColor(t);
+    }
     if (!depth.distance && !depth.slope)
         return base;
     double shade = 1.0;
     if (depth.distance)
         shade *= filamentShade(distance);
-    if (depth.slope)
-        shade *= slopeShade(depth, slope);
-    const auto channel = [shade](std::uint32_t c) { return colorByte(static_cast<double>(c) * shade); };
-    return kOpaque | channel(base >> 16 & 0xFF) << 16 | channel(base >> 8 & 0xFF) << 8 | channel(base & 0xFF);
+    if (depth.slope) {
+        const double step = (static_cast<double>(slope) + kHalfTurn) * (kSlopeSteps / kTurn);
+        if (step >= 0.0 && step < kSlopeSteps + 0.5 && !slopeTable.empty())
+            shade *= slopeTable[static_cast<std::size_t>(step + 0.5)];
+        else {
+            const double lit = slopeShade(depth, slope);
+            shade *= lit >= 0.0 ? lit : 0.0; // NaN: unlit
+        }
+    }
+    return kOpaque | shadedByte(base >> 16 & 0xFF, shade) << 16 | shadedByte(base >> 8 & 0xFF, shade) << 8 |
+           shadedByte(base & 0xFF, shade);
+}
+
+std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float distance, float slope) const {
+    return depthPixel(count, smooth, distance, slope);
+}
+
+void ColorContext::depthRowColors(int width, const int *counts, const float *smooth, const float *distance,
+                                  const float *slope, std::uint32_t *pixels) const {
+    // The arrays the colouring reads; the others are not looked at.
+    const bool bySmooth = depth.smooth && smooth, byDistance = depth.distance && distance,
+               bySlope = depth.slope && slope;
+    for (int column = 0; column < width; ++column)
+        pixels[column] = depthPixel(counts[column], bySmooth ? smooth[column] : 0.0f,
+                                    byDistance ? distance[column] : 0.0f, bySlope ? slope[column] : 0.0f);
 }
