@@ -70,11 +70,11 @@ EscapeExtras finishExtras(double zr, double zi, double dr, double di, double uni
     else
         finishOrbits<2, false, PortableLanes<2>>(orbit, unit, false, false);
     EscapeExtras extras;
-    extras.smooth = orbit.smooth[0];
+    extras.smooth = static_cast<float>(orbit.smooth[0]);
     if (wanted.distance)
         extras.distance = orbit.distance[0];
     if (wanted.slope)
-        extras.slope = orbit.slope[0];
+        extras.slope = static_cast<float>(orbit.slope[0]);
     return extras;
 }
 

@@ -65,15 +65,16 @@ struct EscapedOrbits {
     alignas(64) double di[kCapacity];
     alignas(64) double cr[kCapacity];
     alignas(64) double ci[kCapacity];
-    alignas(64) long long past[kCapacity]; // steps already made past the escape
-    int steps[kCapacity];                  // steps made in all
+    alignas(64) long long past[kCapacity];  // steps already made past the escape
+    alignas(64) long long steps[kCapacity]; // steps made in all
     int column[kCapacity];
     int size = 0;
 
-    // Results, by the order of adding, once finished.
-    float smooth[kCapacity];
-    double distance[kCapacity];
-    float slope[kCapacity];
+    // Results, by the order of adding, once finished (smooth and slope are
+    // stored as floats).
+    alignas(64) double smooth[kCapacity];
+    alignas(64) double distance[kCapacity];
+    alignas(64) double slope[kCapacity];
 
     bool full() const { return size == kCapacity; }
 
@@ -205,11 +206,11 @@ struct PortableLanes {
 inline double libraryDistance(double r2, double dr, double di) {
     return std::sqrt(r2) * std::log(r2) / std::hypot(dr, di);
 }
-inline float librarySlope(double zr, double zi, double dr, double di) {
-    return static_cast<float>(std::atan2(zi * dr - zr * di, zr * dr + zi * di));
+inline double librarySlope(double zr, double zi, double dr, double di) {
+    return std::atan2(zi * dr - zr * di, zr * dr + zi * di);
 }
-inline float librarySmooth(int steps, double r2) {
-    return static_cast<float>(steps + 1 - std::log2(0.5 * std::log2(r2)));
+inline double librarySmooth(int steps, double r2) {
+    return steps + 1 - std::log2(0.5 * std::log2(r2));
 }
 
 // Range of r2, |dz|^2 and of the slope's larger part where the lanes' own
@@ -261,19 +262,19 @@ void finishOrbits(EscapedOrbits<kCapacity> &o, double unit, bool distance, bool 
             r2 = x * x + y * y;
             past -= moving;
         }
-        alignas(64) double made[kWidth];
-        for (int lane = 0; lane < kWidth; ++lane)
-            made[lane] = static_cast<double>(o.steps[first + lane] + (past[lane] - past0[lane]) + 1);
-        const Bits plain = (r2 >= kLowest) & (r2 <= kHighest);
+        // Steps in all, plus one, as doubles (exactly: they are far below 2^52).
+        const Bits made = loadBits<Bits>(o.steps + first) + (past - past0) + 1;
+        const Real madeReal = (Real)(made | 0x4330000000000000LL) - 4503599627370496.0;
         const Real log2R2 = log2Lanes<kWidth>(r2);
-        const Real smooth = load<Real>(made) - log2Lanes<kWidth>(0.5 * log2R2);
-        Real dist = {}, dir = {};
-        Bits distOk = plain, dirOk = plain;
+        store(o.smooth + first, madeReal - log2Lanes<kWidth>(0.5 * log2R2));
+        // Lanes outside the series' ranges, for each value.
+        const Bits offR2 = ~((r2 >= kLowest) & (r2 <= kHighest));
+        Bits offDistance = offR2, offSlope = offR2;
         if (distance) {
             const Real d2 = dr * dr + di * di;
-            distOk &= (d2 >= kLowest) & (d2 <= kHighest);
+            offDistance |= ~((d2 >= kLowest) & (d2 <= kHighest));
             // 2 |z| ln|z| / |dz| = sqrt(r2) ln(r2) / sqrt(d2).
-            dist = Isa::sqrt(r2) * (log2R2 * kLn2) / Isa::sqrt(d2);
+            store(o.distance + first, Isa::sqrt(r2) * (log2R2 * kLn2) / Isa::sqrt(d2));
         }
         if (slope) {
             // z / dz has the direction of z * conj(dz).
@@ -282,19 +283,20 @@ void finishOrbits(EscapedOrbits<kCapacity> &o, double unit, bool distance, bool 
             const Real ax = (Real)((Bits)sx & 0x7FFFFFFFFFFFFFFFLL);
             const Real ay = (Real)((Bits)sy & 0x7FFFFFFFFFFFFFFFLL);
             const Real hi = ax > ay ? ax : ay;
-            dirOk &= (hi >= kLowest) & (hi <= kHighest);
-            dir = atan2Lanes<kWidth>(sy, sx);
+            offSlope |= ~((hi >= kLowest) & (hi <= kHighest));
+            store(o.slope + first, atan2Lanes<kWidth>(sy, sx));
         }
-        const int lanes = used - first < kWidth ? used - first : kWidth;
-        for (int lane = 0; lane < lanes; ++lane) {
+        if (!Isa::any(offR2 | (distance ? offDistance : offR2) | (slope ? offSlope : offR2)))
+            continue;
+        // The rare lanes outside them (padding lanes are not) take the library's functions.
+        for (int lane = 0; lane < kWidth && first + lane < used; ++lane) {
             const int k = first + lane;
-            const int stepsMade = static_cast<int>(made[lane]) - 1;
-            o.steps[k] = stepsMade;
-            o.smooth[k] = plain[lane] ? static_cast<float>(smooth[lane]) : librarySmooth(stepsMade, r2[lane]);
-            if (distance)
-                o.distance[k] = distOk[lane] ? dist[lane] : libraryDistance(r2[lane], dr[lane], di[lane]);
-            if (slope)
-                o.slope[k] = dirOk[lane] ? dir[lane] : librarySlope(x[lane], y[lane], dr[lane], di[lane]);
+            if (offR2[lane])
+                o.smooth[k] = librarySmooth(static_cast<int>(made[lane]) - 1, r2[lane]);
+            if (distance && offDistance[lane])
+                o.distance[k] = libraryDistance(r2[lane], dr[lane], di[lane]);
+            if (slope && offSlope[lane])
+                o.slope[k] = librarySlope(x[lane], y[lane], dr[lane], di[lane]);
         }
     }
 }
@@ -306,11 +308,11 @@ void storeOrbits(EscapedOrbits<kCapacity> &o, const ExtrasRow &out, double pixel
     for (int k = 0; k < o.size; ++k) {
         const int column = o.column[k];
         if (out.smooth)
-            out.smooth[column] = o.smooth[k];
+            out.smooth[column] = static_cast<float>(o.smooth[k]);
         if (out.distance)
             out.distance[column] = static_cast<float>(o.distance[k] / pixel);
         if (out.slope)
-            out.slope[column] = o.slope[k];
+            out.slope[column] = static_cast<float>(o.slope[k]);
     }
     o.size = 0;
 }

@@ -84,7 +84,7 @@ std::uint32_t ColorContext::computePixelColor(int count) const {
 }
 
 // Inline: the row loop below calls it for every pixel.
-inline double ColorContext::scalePosition(double value) const {
+[[gnu::always_inline]] inline double ColorContext::scalePosition(double value) const {
     const double v = depth.logCount ? scaledCount(depth, value) : value;
     switch (depth.scale) {
     case ColourScale::cyclic: {
@@ -150,7 +150,7 @@ inline std::uint32_t shadedByte(std::uint32_t c, double shade) {
 // The rules of depthPixelColor, inline for the row loop. The tables are read
 // by rounding to the nearest entry, as nearest() would; values off the
 // tables (NaN among them) take the computed rules.
-inline std::uint32_t ColorContext::depthPixel(int count, float smooth, float distance, float slope) const {
+[[gnu::always_inline]] inline std::uint32_t ColorContext::depthPixel(int count, float smooth, float distance, float slope) const {
     if (count == maxIterations)
         return centerPixel;
     const double value = depth.smooth ? static_cast<double>(smooth) : static_cast<double>(count);
