@@ -53,6 +53,8 @@ constexpr double kLn2 = 0.693147180559945309417232121458176568;
 constexpr double kPi = 3.14159265358979323846264338327950288;
 constexpr double kSqrt2 = 1.41421356237309504880168872420969808;
 constexpr double kTanPi8 = 0.414213562373095048801688724209698079; // tan(pi/8)
+// z of an entry that stands for no orbit: far out already, it makes no step.
+constexpr double kFarOut = 1e10;
 
 // Escaped orbits waiting for their extras, in the order they were added.
 // kCapacity is a multiple of every width used.
@@ -67,7 +69,9 @@ struct EscapedOrbits {
     alignas(64) double ci[kCapacity];
     alignas(64) long long past[kCapacity];  // steps already made past the escape
     alignas(64) long long steps[kCapacity]; // steps made in all
-    int column[kCapacity];
+    // The column each result goes to; negative for entries that stand for
+    // no orbit (a kernel hands over whole vectors, escaped lanes or not).
+    alignas(64) double column[kCapacity];
     int size = 0;
 
     // Results, by the order of adding, once finished (smooth and slope are
@@ -77,6 +81,8 @@ struct EscapedOrbits {
     alignas(64) double slope[kCapacity];
 
     bool full() const { return size == kCapacity; }
+    // Room for n more entries.
+    bool roomFor(int n) const { return size + n <= kCapacity; }
 
     // An orbit that escaped at count and stands at z, dz/dc after steps >=
     // count steps. One iterated on further than the lanes would go (orbits
@@ -231,7 +237,7 @@ void finishOrbits(EscapedOrbits<kCapacity> &o, double unit, bool distance, bool 
     const int used = o.size;
     const int padded = (used + kWidth - 1) / kWidth * kWidth;
     for (int k = used; k < padded; ++k) {
-        o.zr[k] = o.zi[k] = 1e10;
+        o.zr[k] = o.zi[k] = kFarOut;
         o.dr[k] = o.di[k] = 1.0;
         o.cr[k] = o.ci[k] = 0.0;
         o.past[k] = kExtrasMaxSteps;
@@ -306,7 +312,9 @@ void finishOrbits(EscapedOrbits<kCapacity> &o, double unit, bool distance, bool 
 template <int kCapacity>
 void storeOrbits(EscapedOrbits<kCapacity> &o, const ExtrasRow &out, double pixel) {
     for (int k = 0; k < o.size; ++k) {
-        const int column = o.column[k];
+        if (o.column[k] < 0.0)
+            continue;
+        const int column = static_cast<int>(o.column[k]);
         if (out.smooth)
             out.smooth[column] = static_cast<float>(o.smooth[k]);
         if (out.distance)

@@ -186,6 +186,53 @@ private:
         }
     }
 
+    // The swept vector's escaped lanes (bits of `lanes`) go to the batch of
+    // escaped orbits as a whole vector, the other lanes as entries that
+    // stand for no orbit: most pixels escape in the sweep, and this costs a
+    // few vector stores instead of a call per pixel.
+    void handOverEscaped(unsigned lanes, int base, Real x, Real y, Real dr, Real di, Real cr, Count count,
+                         Count steps) {
+        if constexpr (kCarry != Carry::count) {
+            alignas(64) std::int64_t counts[kLanes], made[kLanes];
+            Ops::storeCount(counts, count);
+            Ops::storeCount(made, steps);
+            unsigned longRun = 0;
+            for (int lane = 0; lane < kLanes; ++lane)
+                longRun |= made[lane] - counts[lane] > kExtrasMaxSteps ? 1u << lane : 0u;
+            if (longRun & lanes) {
+                // Lanes that must start again from the escape: one at a time.
+                double xs[kLanes], ys[kLanes], drs[kLanes], dis[kLanes];
+                Ops::store(xs, x);
+                Ops::store(ys, y);
+                Ops::store(drs, dr);
+                Ops::store(dis, di);
+                for (unsigned bits = lanes; bits != 0; bits &= bits - 1) {
+                    const int lane = lowestLane(bits);
+                    storeColumnExtras(base + lane, counts[lane], made[lane], xs[lane], ys[lane], drs[lane],
+                                      dis[lane]);
+                }
+                return;
+            }
+            if (!escaped_.roomFor(kLanes))
+                flushExtras();
+            const int at = escaped_.size;
+            const Real farOut = Ops::splat(extras_lanes::kFarOut);
+            Ops::store(escaped_.zr + at, Ops::select(lanes, x, farOut));
+            Ops::store(escaped_.zi + at, Ops::select(lanes, y, farOut));
+            Ops::store(escaped_.dr + at, dr);
+            Ops::store(escaped_.di + at, di);
+            Ops::store(escaped_.cr + at, cr);
+            Ops::store(escaped_.ci + at, Ops::splat(ci_));
+            const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
+            Ops::store(escaped_.column + at, Ops::select(lanes, columns, Ops::splat(-1.0)));
+            for (int lane = 0; lane < kLanes; ++lane) {
+                escaped_.steps[at + lane] = made[lane];
+                escaped_.past[at + lane] = lanes & (1u << lane) ? made[lane] - counts[lane] : kExtrasMaxSteps;
+            }
+            escaped_.size = at + kLanes;
+        }
+    }
+
     void flushExtras() {
         if constexpr (kCarry != Carry::count) {
             constexpr int kWidth = kLanes >= 4 ? kLanes : 4;
@@ -512,7 +559,14 @@ private:
                 const Count finalCount = Ops::selectCount(interior[v], limit, Ops::minCount(count[v], limit));
                 Ops::storeCounts(counts_ + base, finished, finalCount);
                 const unsigned survivors = bounded & ~reachedLimit & inRange;
-                if (survivors == 0 && kCarry == Carry::count)
+                if constexpr (kCarry != Carry::count) {
+                    const unsigned escaped = finished & ~Ops::atLeast(finalCount, limit);
+                    for (unsigned bits = finished & ~escaped; bits != 0; bits &= bits - 1)
+                        setInteriorExtras(*extras_, base + lowestLane(bits), maxIterations_);
+                    if (escaped != 0)
+                        handOverEscaped(escaped, base, x[v], y[v], dr[v], di[v], cr[v], finalCount, steps[v]);
+                }
+                if (survivors == 0)
                     continue;
                 double sweptX[kLanes], sweptY[kLanes], sweptDr[kLanes] = {}, sweptDi[kLanes] = {};
                 std::int64_t sweptCount[kLanes];
@@ -521,16 +575,6 @@ private:
                 if constexpr (kCarry == Carry::derivative) {
                     Ops::store(sweptDr, dr[v]);
                     Ops::store(sweptDi, di[v]);
-                }
-                if constexpr (kCarry != Carry::count) {
-                    std::int64_t finalCounts[kLanes], sweptSteps[kLanes];
-                    Ops::storeCount(finalCounts, finalCount);
-                    Ops::storeCount(sweptSteps, steps[v]);
-                    for (unsigned bits = finished; bits != 0; bits &= bits - 1) {
-                        const int lane = lowestLane(bits);
-                        storeColumnExtras(base + lane, finalCounts[lane], sweptSteps[lane], sweptX[lane],
-                                          sweptY[lane], sweptDr[lane], sweptDi[lane]);
-                    }
                 }
                 Ops::storeCount(sweptCount, count[v]);
                 for (unsigned bits = survivors; bits != 0; bits &= bits - 1) {
