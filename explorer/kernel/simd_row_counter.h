@@ -51,16 +51,16 @@
 // Extras. The depth colourings need an escaped orbit's last z, and for
 // distance and slope its derivative dz/dc; iterating every escaped orbit a
 // second time would cost many times the counting. With kCarry above
-// Carry::count a lane that escaped goes on with finishExtras's steps past the
-// escape (same operations) while it waits for the check, and stops changing
-// once |z| passes kExtrasRadius (a blend per step instead of running on
-// blindly); with Carry::derivative the lanes also carry dz/dc, in
-// escapeExtras's operations and order. A finished lane then hands z, dz/dc
-// and its number of steps to a batch of escaped orbits, whose steps still
-// missing and logarithms are made in vector lanes (extras_lanes.h), one
-// batch at a time. Neither changes a count: counting stops at the escape as
-// before, and the lanes still counted make the same operations as before. Plain counting (Carry::count) compiles
-// to the loop without either.
+// Carry::count the lanes carry what the extras need (with Carry::derivative
+// dz/dc too, in escapeExtras's operations and order). In the sweep an
+// escaped lane stops at its escape; in the lanes it goes on with
+// finishExtras's steps past the escape (same operations) while it waits for
+// the check, and stops changing once |z| passes kExtrasRadius. Escaped
+// orbits then go, with their z, dz/dc and number of steps, to a batch whose
+// missing steps and logarithms are made in vector lanes (extras_lanes.h).
+// Neither changes a count: counting stops at the escape as before, and the
+// lanes still counted make the same operations as before. Plain counting
+// (Carry::count) compiles to the loop without either.
 #pragma once
 
 #include <cstdint>
@@ -136,6 +136,11 @@ public:
 private:
     // One step of the plain loop for every lane of a vector; see "Extras"
     // for what kCarry adds (dr and di are untouched under Carry::count).
+    // kRunOn: an escaped lane goes on to kExtrasRadius (the lanes, which
+    // wait for their check anyway); else it stops at the escape (the sweep,
+    // where the batch of escaped orbits makes those steps for whole vectors
+    // at once: cheaper than carrying a second mask and count in every step).
+    template <bool kRunOn>
     [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Real &dr, Real &di,
                                                    Mask &active, Mask &moving, Count &count, Count &steps,
                                                    Real cr, Real ci, Real four, Real far, Count one) {
@@ -143,8 +148,12 @@ private:
         active = Ops::stillBounded(active, r2, four);
         count = Ops::countActive(count, active, one);
         if constexpr (kCarry != Carry::count) {
-            moving = Ops::stillBounded(moving, r2, far);
-            steps = Ops::countActive(steps, moving, one);
+            if constexpr (kRunOn) {
+                moving = Ops::stillBounded(moving, r2, far);
+                steps = Ops::countActive(steps, moving, one);
+            } else {
+                moving = active;
+            }
         }
         if constexpr (kCarry == Carry::derivative) {
             // 2 (z dz) + 1 from the z before this step; doubling by t + t
@@ -317,8 +326,8 @@ private:
         for (int g = 0; g < kGroup; ++g) {
 #pragma GCC unroll 8
             for (int v = 0; v < kUsed; ++v)
-                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v], ci,
-                     four, far, one);
+                step<true>(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v],
+                           ci, four, far, one);
         }
         const Count limit = Ops::splatCount(maxIterations_);
         const Count groupLength = Ops::splatCount(kGroup);
@@ -533,8 +542,8 @@ private:
                 for (int s = 0; s < 4; ++s) {
 #pragma GCC unroll 8
                     for (int v = 0; v < kVectors; ++v)
-                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v],
-                             ci, four, far, one);
+                        step<false>(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v],
+                                    steps[v], cr[v], ci, four, far, one);
                 }
                 swept += 4;
                 const Count all = Ops::splatCount(swept);
@@ -564,7 +573,8 @@ private:
                     for (unsigned bits = finished & ~escaped; bits != 0; bits &= bits - 1)
                         setInteriorExtras(*extras_, base + lowestLane(bits), maxIterations_);
                     if (escaped != 0)
-                        handOverEscaped(escaped, base, x[v], y[v], dr[v], di[v], cr[v], finalCount, steps[v]);
+                        // Swept lanes stop at the escape: steps = count.
+                        handOverEscaped(escaped, base, x[v], y[v], dr[v], di[v], cr[v], finalCount, finalCount);
                 }
                 if (survivors == 0)
                     continue;

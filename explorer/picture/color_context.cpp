@@ -147,28 +147,15 @@ inline std::uint32_t shadedByte(std::uint32_t c, double shade) {
 
 } // namespace
 
-// The rules of depthPixelColor, inline for the row loop. The tables are read
-// by rounding to the nearest entry, as nearest() would; values off the
-// tables (NaN among them) take the computed rules.
-[[gnu::always_inline]] inline std::uint32_t ColorContext::depthPixel(int count, float smooth, float distance, float slope) const {
-    if (count == maxIterations)
-        return centerPixel;
-    const double value = depth.smooth ? static_cast<double>(smooth) : static_cast<double>(count);
-    const double t = scalePosition(value);
-    const double at = t * kPositionSteps;
-    std::uint32_t base;
-    if (at >= 0.0 && at < kPositionSteps + 0.5 && !positionTable.empty())
-        base = positionTable[static_cast<std::size_t>(at + 0.5)];
-    else {
-        const std::size_t index = static_cast<std::size_t>(nearest(at));
-        base = index < positionTable.size() ? positionTable[index] : positionColor(t);
-    }
-    if (!depth.distance && !depth.slope)
-        return base;
+// The distance's darkening and the slope's light on a colour.
+[[gnu::always_inline]] inline std::uint32_t ColorContext::shaded(std::uint32_t base, float distance,
+                                                                 float slope) const {
     double shade = 1.0;
     if (depth.distance)
         shade *= filamentShade(distance);
     if (depth.slope) {
+        // The nearest entry of the table, as nearest() would pick it; angles
+        // off the table (NaN among them) take the computed rule.
         const double step = (static_cast<double>(slope) + kHalfTurn) * (kSlopeSteps / kTurn);
         if (step >= 0.0 && step < kSlopeSteps + 0.5 && !slopeTable.empty())
             shade *= slopeTable[static_cast<std::size_t>(step + 0.5)];
@@ -181,6 +168,26 @@ inline std::uint32_t shadedByte(std::uint32_t c, double shade) {
            shadedByte(base & 0xFF, shade);
 }
 
+// The rules of depthPixelColor, inline for the row loop. The table is read
+// at the nearest entry, as nearest() would pick it; positions off the table
+// (NaN among them) take the computed rules.
+[[gnu::always_inline]] inline std::uint32_t ColorContext::depthPixel(int count, float smooth, float distance,
+                                                                     float slope) const {
+    if (count == maxIterations)
+        return centerPixel;
+    const double value = depth.smooth ? static_cast<double>(smooth) : static_cast<double>(count);
+    const double t = scalePosition(value);
+    const double at = t * kPositionSteps;
+    std::uint32_t base;
+    if (at >= 0.0 && at < kPositionSteps + 0.5 && !positionTable.empty())
+        base = positionTable[static_cast<std::size_t>(at + 0.5)];
+    else {
+        const std::size_t index = static_cast<std::size_t>(nearest(at));
+        base = index < positionTable.size() ? positionTable[index] : positionColor(t);
+    }
+    return depth.distance || depth.slope ? shaded(base, distance, slope) : base;
+}
+
 std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float distance, float slope) const {
     return depthPixel(count, smooth, distance, slope);
 }
@@ -190,7 +197,29 @@ void ColorContext::depthRowColors(int width, const int *counts, const float *smo
     // The arrays the colouring reads; the others are not looked at.
     const bool bySmooth = depth.smooth && smooth, byDistance = depth.distance && distance,
                bySlope = depth.slope && slope;
-    for (int column = 0; column < width; ++column)
-        pixels[column] = depthPixel(counts[column], bySmooth ? smooth[column] : 0.0f,
-                                    byDistance ? distance[column] : 0.0f, bySlope ? slope[column] : 0.0f);
+    const double top = scaledLimit;
+    if (depth.scale != ColourScale::limit || depth.logCount || !(top > 0.0) ||
+        positionTable.size() != static_cast<std::size_t>(kPositionSteps) + 1) {
+        for (int column = 0; column < width; ++column)
+            pixels[column] = depthPixel(counts[column], bySmooth ? smooth[column] : 0.0f,
+                                        byDistance ? distance[column] : 0.0f, bySlope ? slope[column] : 0.0f);
+        return;
+    }
+    // The limit scale, the common case, without branches on the values:
+    // depthPixel's steps, with a NaN position at the table's first entry as
+    // nearest() puts it.
+    const std::uint32_t *table = positionTable.data();
+    const bool shading = depth.distance || depth.slope;
+    for (int column = 0; column < width; ++column) {
+        const int count = counts[column];
+        const double value =
+            depth.smooth ? (bySmooth ? static_cast<double>(smooth[column]) : 0.0) : static_cast<double>(count);
+        double t = value / top;
+        t = t >= 0.0 ? t : 0.0;
+        t = t <= 1.0 ? t : 1.0;
+        std::uint32_t colour = table[static_cast<std::size_t>(t * kPositionSteps + 0.5)];
+        if (shading)
+            colour = shaded(colour, byDistance ? distance[column] : 0.0f, bySlope ? slope[column] : 0.0f);
+        pixels[column] = count == maxIterations ? centerPixel : colour;
+    }
 }

@@ -97,4 +97,5 @@ struct ColorContext {
 
 private:
     std::uint32_t depthPixel(int count, float smooth, float distance, float slope) const;
+    std::uint32_t shaded(std::uint32_t base, float distance, float slope) const;
 };
