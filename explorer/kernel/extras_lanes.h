@@ -126,7 +126,10 @@ template <class V>
 
 // log2 of positive normal numbers: the exponent, plus log2 of the mantissa
 // m in [sqrt(1/2), sqrt(2)) as 2/ln 2 atanh(s), s = (m - 1)/(m + 1), |s| <
-// 0.1716, by its series to s^19 (the rest is below 1e-17 of the value).
+// 0.1716, by its series to s^11: the rest is below 3e-11, a hundredth of
+// what the distance's and a float's rounding allow. The polynomial in s^2
+// goes in pairs (Estrin's scheme), which halves its chain of dependent
+// operations: the lanes are bound by that latency, not by their number.
 template <int kWidth>
 [[gnu::always_inline]] inline typename Vectors<kWidth>::Real log2Lanes(typename Vectors<kWidth>::Real v) {
     using Real = typename Vectors<kWidth>::Real;
@@ -141,22 +144,17 @@ template <int kWidth>
     const Real e = ((Real)(exponent | 0x4330000000000000LL) - 4503599627370496.0) - 1023.0;
     const Real s = (m - 1.0) / (m + 1.0);
     const Real s2 = s * s;
+    const Real s4 = s2 * s2;
+    const Real s8 = s4 * s4;
     constexpr double c = 2.0 / kLn2;
-    Real p = s2 * (c / 19.0) + c / 17.0;
-    p = p * s2 + c / 15.0;
-    p = p * s2 + c / 13.0;
-    p = p * s2 + c / 11.0;
-    p = p * s2 + c / 9.0;
-    p = p * s2 + c / 7.0;
-    p = p * s2 + c / 5.0;
-    p = p * s2 + c / 3.0;
-    p = p * s2 + c;
+    const Real p = ((s2 * (c / 3.0) + c) + s4 * (s2 * (c / 7.0) + c / 5.0)) + s8 * (s2 * (c / 11.0) + c / 9.0);
     return e + s * p;
 }
 
 // atan2(y, x) for finite x, y not both 0: the angle of the octant's edge plus
-// atan u by its series to u^23, |u| <= tan(pi/8) after the one reduction
-// atan a = pi/4 + atan((a - 1)/(a + 1)) (the rest is below 2e-11).
+// atan u by its series to u^17, |u| <= tan(pi/8) after the one reduction
+// atan a = pi/4 + atan((a - 1)/(a + 1)); the rest is below 3e-9, a tenth of
+// a float's rounding of the angle. Estrin's scheme as in log2Lanes.
 template <int kWidth>
 [[gnu::always_inline]] inline typename Vectors<kWidth>::Real atan2Lanes(typename Vectors<kWidth>::Real y,
                                                                         typename Vectors<kWidth>::Real x) {
@@ -171,17 +169,12 @@ template <int kWidth>
     const Bits far = lo > hi * kTanPi8;
     const Real u = (far ? lo - hi : lo) / (far ? lo + hi : hi);
     const Real u2 = u * u;
-    Real p = u2 * (-1.0 / 23.0) + 1.0 / 21.0;
-    p = p * u2 - 1.0 / 19.0;
-    p = p * u2 + 1.0 / 17.0;
-    p = p * u2 - 1.0 / 15.0;
-    p = p * u2 + 1.0 / 13.0;
-    p = p * u2 - 1.0 / 11.0;
-    p = p * u2 + 1.0 / 9.0;
-    p = p * u2 - 1.0 / 7.0;
-    p = p * u2 + 1.0 / 5.0;
-    p = p * u2 - 1.0 / 3.0;
-    p = p * u2 + 1.0;
+    const Real u4 = u2 * u2;
+    const Real u8 = u4 * u4;
+    const Real u16 = u8 * u8;
+    const Real low = (u2 * (-1.0 / 3.0) + 1.0) + u4 * (u2 * (-1.0 / 7.0) + 1.0 / 5.0);
+    const Real high = (u2 * (-1.0 / 11.0) + 1.0 / 9.0) + u4 * (u2 * (-1.0 / 15.0) + 1.0 / 13.0);
+    const Real p = (low + u8 * high) + u16 * (1.0 / 17.0);
     const Real zero = {};
     Real angle = (far ? zero + kPi / 4.0 : zero) + u * p;
     angle = steep ? kPi / 2.0 - angle : angle;
