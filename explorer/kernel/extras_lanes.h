@@ -69,9 +69,7 @@ struct EscapedOrbits {
     alignas(64) double ci[kCapacity];
     alignas(64) long long past[kCapacity];  // steps already made past the escape
     alignas(64) long long steps[kCapacity]; // steps made in all
-    // The column each result goes to; negative for entries that stand for
-    // no orbit (a kernel hands over whole vectors, escaped lanes or not).
-    alignas(64) double column[kCapacity];
+    alignas(64) double column[kCapacity]; // where the result goes
     int size = 0;
 
     // Results, by the order of adding, once finished (smooth and slope are
@@ -304,17 +302,16 @@ void finishOrbits(EscapedOrbits<kCapacity> &o, double unit, bool distance, bool 
 // pixels) and empties the batch.
 template <int kCapacity>
 void storeOrbits(EscapedOrbits<kCapacity> &o, const ExtrasRow &out, double pixel) {
-    for (int k = 0; k < o.size; ++k) {
-        if (o.column[k] < 0.0)
-            continue;
-        const int column = static_cast<int>(o.column[k]);
-        if (out.smooth)
-            out.smooth[column] = static_cast<float>(o.smooth[k]);
-        if (out.distance)
-            out.distance[column] = static_cast<float>(o.distance[k] / pixel);
-        if (out.slope)
-            out.slope[column] = static_cast<float>(o.slope[k]);
-    }
+    // One array at a time, each a plain loop of stores.
+    if (float *smooth = out.smooth)
+        for (int k = 0; k < o.size; ++k)
+            smooth[static_cast<int>(o.column[k])] = static_cast<float>(o.smooth[k]);
+    if (float *distance = out.distance)
+        for (int k = 0; k < o.size; ++k)
+            distance[static_cast<int>(o.column[k])] = static_cast<float>(o.distance[k] / pixel);
+    if (float *slope = out.slope)
+        for (int k = 0; k < o.size; ++k)
+            slope[static_cast<int>(o.column[k])] = static_cast<float>(o.slope[k]);
     o.size = 0;
 }
 

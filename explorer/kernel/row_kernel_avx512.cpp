@@ -65,6 +65,13 @@ struct Avx512Ops {
     static unsigned sameBits(Real a, Real b) {
         return _mm512_cmpeq_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
     }
+    // The lanes of bits, one after another from p.
+    static void compressStore(double *p, unsigned bits, Real v) {
+        _mm512_mask_compressstoreu_pd(p, static_cast<Mask>(bits), v);
+    }
+    static void compressStoreCount(long long *p, unsigned bits, Count c) {
+        _mm512_mask_compressstoreu_epi64(p, static_cast<Mask>(bits), c);
+    }
     static Real select(unsigned bits, Real a, Real b) { return _mm512_mask_mov_pd(b, static_cast<Mask>(bits), a); }
     static Real blend(Mask m, Real a, Real b) { return _mm512_mask_mov_pd(b, m, a); }
     static Count selectCount(unsigned bits, Count a, Count b) {

@@ -196,9 +196,8 @@ private:
     }
 
     // The swept vector's escaped lanes (bits of `lanes`) go to the batch of
-    // escaped orbits as a whole vector, the other lanes as entries that
-    // stand for no orbit: most pixels escape in the sweep, and this costs a
-    // few vector stores instead of a call per pixel.
+    // escaped orbits together: most pixels escape in the sweep, and this
+    // costs a few (compressing) vector stores instead of a call per pixel.
     void handOverEscaped(unsigned lanes, int base, Real x, Real y, Real dr, Real di, Real cr, Count count,
                          Count steps) {
         if constexpr (kCarry != Carry::count) {
@@ -208,37 +207,39 @@ private:
             unsigned longRun = 0;
             for (int lane = 0; lane < kLanes; ++lane)
                 longRun |= made[lane] - counts[lane] > kExtrasMaxSteps ? 1u << lane : 0u;
-            if (longRun & lanes) {
-                // Lanes that must start again from the escape: one at a time.
-                double xs[kLanes], ys[kLanes], drs[kLanes], dis[kLanes];
-                Ops::store(xs, x);
-                Ops::store(ys, y);
-                Ops::store(drs, dr);
-                Ops::store(dis, di);
-                for (unsigned bits = lanes; bits != 0; bits &= bits - 1) {
-                    const int lane = lowestLane(bits);
-                    storeColumnExtras(base + lane, counts[lane], made[lane], xs[lane], ys[lane], drs[lane],
-                                      dis[lane]);
-                }
-                return;
-            }
             if (!escaped_.roomFor(kLanes))
                 flushExtras();
             const int at = escaped_.size;
-            const Real farOut = Ops::splat(extras_lanes::kFarOut);
-            Ops::store(escaped_.zr + at, Ops::select(lanes, x, farOut));
-            Ops::store(escaped_.zi + at, Ops::select(lanes, y, farOut));
-            Ops::store(escaped_.dr + at, dr);
-            Ops::store(escaped_.di + at, di);
-            Ops::store(escaped_.cr + at, cr);
-            Ops::store(escaped_.ci + at, Ops::splat(ci_));
             const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
-            Ops::store(escaped_.column + at, Ops::select(lanes, columns, Ops::splat(-1.0)));
-            for (int lane = 0; lane < kLanes; ++lane) {
-                escaped_.steps[at + lane] = made[lane];
-                escaped_.past[at + lane] = lanes & (1u << lane) ? made[lane] - counts[lane] : kExtrasMaxSteps;
+            if constexpr (requires { Ops::compressStore(escaped_.zr, 0u, x); }) {
+                if ((longRun & lanes) == 0) {
+                    Ops::compressStore(escaped_.zr + at, lanes, x);
+                    Ops::compressStore(escaped_.zi + at, lanes, y);
+                    Ops::compressStore(escaped_.dr + at, lanes, dr);
+                    Ops::compressStore(escaped_.di + at, lanes, di);
+                    Ops::compressStore(escaped_.cr + at, lanes, cr);
+                    Ops::compressStore(escaped_.column + at, lanes, columns);
+                    const int n = __builtin_popcount(lanes);
+                    for (int k = 0; k < n; ++k) {
+                        escaped_.ci[at + k] = ci_;
+                        escaped_.past[at + k] = 0; // stopped at the escape
+                    }
+                    Ops::compressStoreCount(escaped_.steps + at, lanes, count);
+                    escaped_.size = at + n;
+                    return;
+                }
             }
-            escaped_.size = at + kLanes;
+            double xs[kLanes], ys[kLanes], drs[kLanes], dis[kLanes], crs[kLanes];
+            Ops::store(xs, x);
+            Ops::store(ys, y);
+            Ops::store(drs, dr);
+            Ops::store(dis, di);
+            Ops::store(crs, cr);
+            for (unsigned bits = lanes; bits != 0; bits &= bits - 1) {
+                const int lane = lowestLane(bits);
+                escaped_.add(base + lane, static_cast<int>(counts[lane]), static_cast<int>(made[lane]), xs[lane],
+                             ys[lane], drs[lane], dis[lane], crs[lane], ci_);
+            }
         }
     }
 
