@@ -67,8 +67,8 @@ struct EscapedOrbits {
     alignas(64) double di[kCapacity];
     alignas(64) double cr[kCapacity];
     alignas(64) double ci[kCapacity];
-    alignas(64) long long past[kCapacity];  // steps already made past the escape
-    alignas(64) long long steps[kCapacity]; // steps made in all
+    alignas(64) std::int64_t past[kCapacity];  // steps already made past the escape
+    alignas(64) std::int64_t steps[kCapacity]; // steps made in all
     alignas(64) double column[kCapacity]; // where the result goes
     int size = 0;
 
@@ -111,7 +111,7 @@ template <class V>
 }
 
 template <class B>
-[[gnu::always_inline]] inline B loadBits(const long long *p) {
+[[gnu::always_inline]] inline B loadBits(const std::int64_t *p) {
     B v;
     std::memcpy(&v, p, sizeof v);
     return v;

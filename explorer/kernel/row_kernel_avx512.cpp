@@ -65,12 +65,14 @@ struct Avx512Ops {
     static unsigned sameBits(Real a, Real b) {
         return _mm512_cmpeq_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
     }
-    // The lanes of bits, one after another from p.
+    // The lanes of bits, one after another from p; the whole vector is
+    // written (compressing in a register and storing is far quicker than
+    // the compressing store), so p needs room for eight.
     static void compressStore(double *p, unsigned bits, Real v) {
-        _mm512_mask_compressstoreu_pd(p, static_cast<Mask>(bits), v);
+        _mm512_storeu_pd(p, _mm512_maskz_compress_pd(static_cast<Mask>(bits), v));
     }
-    static void compressStoreCount(long long *p, unsigned bits, Count c) {
-        _mm512_mask_compressstoreu_epi64(p, static_cast<Mask>(bits), c);
+    static void compressStoreCount(std::int64_t *p, unsigned bits, Count c) {
+        _mm512_storeu_si512(p, _mm512_maskz_compress_epi64(static_cast<Mask>(bits), c));
     }
     static Real select(unsigned bits, Real a, Real b) { return _mm512_mask_mov_pd(b, static_cast<Mask>(bits), a); }
     static Real blend(Mask m, Real a, Real b) { return _mm512_mask_mov_pd(b, m, a); }

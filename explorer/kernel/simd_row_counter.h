@@ -219,12 +219,11 @@ private:
                     Ops::compressStore(escaped_.di + at, lanes, di);
                     Ops::compressStore(escaped_.cr + at, lanes, cr);
                     Ops::compressStore(escaped_.column + at, lanes, columns);
-                    const int n = __builtin_popcount(lanes);
-                    for (int k = 0; k < n; ++k) {
-                        escaped_.ci[at + k] = ci_;
-                        escaped_.past[at + k] = 0; // stopped at the escape
-                    }
+                    // Whole vectors from at, room for them checked above.
+                    Ops::store(escaped_.ci + at, Ops::splat(ci_));
+                    Ops::storeCount(escaped_.past + at, Ops::splatCount(0)); // stopped at the escape
                     Ops::compressStoreCount(escaped_.steps + at, lanes, count);
+                    const int n = __builtin_popcount(lanes);
                     escaped_.size = at + n;
                     return;
                 }
