@@ -199,15 +199,17 @@ struct PortableLanes {
     }
 };
 
-// The library's formulas, for lanes outside the series' ranges.
-inline double libraryDistance(double r2, double dr, double di) {
-    return std::sqrt(r2) * std::log(r2) / std::hypot(dr, di);
+// The library's formulas, for lanes outside the series' ranges; |z| by
+// hypot, so that a z whose square leaves the doubles still has its values.
+inline double libraryDistance(double zr, double zi, double dr, double di) {
+    const double radius = std::hypot(zr, zi);
+    return 2.0 * radius * std::log(radius) / std::hypot(dr, di);
 }
 inline double librarySlope(double zr, double zi, double dr, double di) {
     return std::atan2(zi * dr - zr * di, zr * dr + zi * di);
 }
-inline double librarySmooth(int steps, double r2) {
-    return steps + 1 - std::log2(0.5 * std::log2(r2));
+inline double librarySmooth(int steps, double zr, double zi) {
+    return steps + 1 - std::log2(std::log2(std::hypot(zr, zi)));
 }
 
 // Range of r2, |dz|^2 and of the slope's larger part where the lanes' own
@@ -289,9 +291,9 @@ void finishOrbits(EscapedOrbits<kCapacity> &o, double unit, bool distance, bool 
         for (int lane = 0; lane < kWidth && first + lane < used; ++lane) {
             const int k = first + lane;
             if (offR2[lane])
-                o.smooth[k] = librarySmooth(static_cast<int>(made[lane]) - 1, r2[lane]);
+                o.smooth[k] = librarySmooth(static_cast<int>(made[lane]) - 1, x[lane], y[lane]);
             if (distance && offDistance[lane])
-                o.distance[k] = libraryDistance(r2[lane], dr[lane], di[lane]);
+                o.distance[k] = libraryDistance(x[lane], y[lane], dr[lane], di[lane]);
             if (slope && offSlope[lane])
                 o.slope[k] = librarySlope(x[lane], y[lane], dr[lane], di[lane]);
         }
