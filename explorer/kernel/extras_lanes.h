@@ -239,7 +239,11 @@ void finishOrbits(EscapedOrbits<kCapacity> &o, double unit, bool distance, bool 
     const Real far = Real{} + kExtrasRadius * kExtrasRadius;
     for (int first = 0; first < padded; first += kWidth) {
         Real x = load<Real>(o.zr + first), y = load<Real>(o.zi + first);
-        Real dr = load<Real>(o.dr + first), di = load<Real>(o.di + first);
+        Real dr = {}, di = {};
+        if constexpr (kDerivative) {
+            dr = load<Real>(o.dr + first);
+            di = load<Real>(o.di + first);
+        }
         const Real cr = load<Real>(o.cr + first), ci = load<Real>(o.ci + first);
         const Bits past0 = loadBits<Bits>(o.past + first);
         Bits past = past0;

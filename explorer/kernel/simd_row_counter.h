@@ -195,49 +195,59 @@ private:
         }
     }
 
-    // The swept vector's escaped lanes (bits of `lanes`) go to the batch of
-    // escaped orbits together: most pixels escape in the sweep, and this
-    // costs a few (compressing) vector stores instead of a call per pixel.
-    void handOverEscaped(unsigned lanes, int base, Real x, Real y, Real dr, Real di, Real cr, Count count,
-                         Count steps) {
+    // setInteriorExtras for the lanes of bits from column base.
+    void setInteriorLanes(unsigned bits, int base) const {
+        const ExtrasRow &out = *extras_;
+        const float limit = static_cast<float>(maxIterations_);
+        for (; bits != 0; bits &= bits - 1) {
+            const int column = base + lowestLane(bits);
+            if (out.smooth)
+                out.smooth[column] = limit;
+            if (out.distance)
+                out.distance[column] = 0.0f;
+            if (out.slope)
+                out.slope[column] = 0.0f;
+        }
+    }
+
+    // The swept vector's escaped lanes (bits of `lanes`, which stopped at
+    // their escape: steps = count) go to the batch of escaped orbits
+    // together: most pixels escape in the sweep, and this costs a few
+    // (compressing) vector stores instead of a call per pixel.
+    void handOverSwept(unsigned lanes, int base, Real x, Real y, Real dr, Real di, Real cr, Count count) {
         if constexpr (kCarry != Carry::count) {
-            alignas(64) std::int64_t counts[kLanes], made[kLanes];
-            Ops::storeCount(counts, count);
-            Ops::storeCount(made, steps);
-            unsigned longRun = 0;
-            for (int lane = 0; lane < kLanes; ++lane)
-                longRun |= made[lane] - counts[lane] > kExtrasMaxSteps ? 1u << lane : 0u;
             if (!escaped_.roomFor(kLanes))
                 flushExtras();
             const int at = escaped_.size;
-            const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
             if constexpr (requires { Ops::compressStore(escaped_.zr, 0u, x); }) {
-                if ((longRun & lanes) == 0) {
-                    Ops::compressStore(escaped_.zr + at, lanes, x);
-                    Ops::compressStore(escaped_.zi + at, lanes, y);
+                const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
+                Ops::compressStore(escaped_.zr + at, lanes, x);
+                Ops::compressStore(escaped_.zi + at, lanes, y);
+                if constexpr (kCarry == Carry::derivative) {
                     Ops::compressStore(escaped_.dr + at, lanes, dr);
                     Ops::compressStore(escaped_.di + at, lanes, di);
-                    Ops::compressStore(escaped_.cr + at, lanes, cr);
-                    Ops::compressStore(escaped_.column + at, lanes, columns);
-                    // Whole vectors from at, room for them checked above.
-                    Ops::store(escaped_.ci + at, Ops::splat(ci_));
-                    Ops::storeCount(escaped_.past + at, Ops::splatCount(0)); // stopped at the escape
-                    Ops::compressStoreCount(escaped_.steps + at, lanes, count);
-                    const int n = __builtin_popcount(lanes);
-                    escaped_.size = at + n;
-                    return;
                 }
-            }
-            double xs[kLanes], ys[kLanes], drs[kLanes], dis[kLanes], crs[kLanes];
-            Ops::store(xs, x);
-            Ops::store(ys, y);
-            Ops::store(drs, dr);
-            Ops::store(dis, di);
-            Ops::store(crs, cr);
-            for (unsigned bits = lanes; bits != 0; bits &= bits - 1) {
-                const int lane = lowestLane(bits);
-                escaped_.add(base + lane, static_cast<int>(counts[lane]), static_cast<int>(made[lane]), xs[lane],
-                             ys[lane], drs[lane], dis[lane], crs[lane], ci_);
+                Ops::compressStore(escaped_.cr + at, lanes, cr);
+                Ops::compressStore(escaped_.column + at, lanes, columns);
+                // Whole vectors from at, room for them checked above.
+                Ops::store(escaped_.ci + at, Ops::splat(ci_));
+                Ops::storeCount(escaped_.past + at, Ops::splatCount(0));
+                Ops::compressStoreCount(escaped_.steps + at, lanes, count);
+                escaped_.size = at + __builtin_popcount(lanes);
+            } else {
+                double xs[kLanes], ys[kLanes], drs[kLanes], dis[kLanes], crs[kLanes];
+                std::int64_t counts[kLanes];
+                Ops::store(xs, x);
+                Ops::store(ys, y);
+                Ops::store(drs, dr);
+                Ops::store(dis, di);
+                Ops::store(crs, cr);
+                Ops::storeCount(counts, count);
+                for (unsigned bits = lanes; bits != 0; bits &= bits - 1) {
+                    const int lane = lowestLane(bits);
+                    escaped_.add(base + lane, static_cast<int>(counts[lane]), static_cast<int>(counts[lane]),
+                                 xs[lane], ys[lane], drs[lane], dis[lane], crs[lane], ci_);
+                }
             }
         }
     }
@@ -570,11 +580,10 @@ private:
                 const unsigned survivors = bounded & ~reachedLimit & inRange;
                 if constexpr (kCarry != Carry::count) {
                     const unsigned escaped = finished & ~Ops::atLeast(finalCount, limit);
-                    for (unsigned bits = finished & ~escaped; bits != 0; bits &= bits - 1)
-                        setInteriorExtras(*extras_, base + lowestLane(bits), maxIterations_);
+                    if (const unsigned inside = finished & ~escaped)
+                        setInteriorLanes(inside, base);
                     if (escaped != 0)
-                        // Swept lanes stop at the escape: steps = count.
-                        handOverEscaped(escaped, base, x[v], y[v], dr[v], di[v], cr[v], finalCount, finalCount);
+                        handOverSwept(escaped, base, x[v], y[v], dr[v], di[v], cr[v], finalCount);
                 }
                 if (survivors == 0)
                     continue;
