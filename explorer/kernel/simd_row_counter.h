@@ -51,16 +51,14 @@
 // Extras. The depth colourings need an escaped orbit's last z, and for
 // distance and slope its derivative dz/dc; iterating every escaped orbit a
 // second time would cost many times the counting. With kCarry above
-// Carry::count the lanes carry what the extras need (with Carry::derivative
-// dz/dc too, in escapeExtras's operations and order). In the sweep an
-// escaped lane stops at its escape; in the lanes it goes on with
-// finishExtras's steps past the escape (same operations) while it waits for
-// the check, and stops changing once |z| passes kExtrasRadius. Escaped
-// orbits then go, with their z, dz/dc and number of steps, to a batch whose
-// missing steps and logarithms are made in vector lanes (extras_lanes.h).
-// Neither changes a count: counting stops at the escape as before, and the
-// lanes still counted make the same operations as before. Plain counting
-// (Carry::count) compiles to the loop without either.
+// Carry::count an escaped lane stops changing at its escape (a blend per
+// step), so it holds the z of its count, and with Carry::derivative the
+// lanes carry dz/dc too, in escapeExtras's operations and order. Escaped
+// orbits then go to a batch whose steps past the escape and logarithms are
+// made in vector lanes, a batch at a time (extras_lanes.h). Neither changes
+// a count: counting stops at the escape as before, and the lanes still
+// counted make the same operations as before. Plain counting (Carry::count)
+// compiles to the loop without either.
 #pragma once
 
 #include <cstdint>
@@ -136,25 +134,16 @@ public:
 private:
     // One step of the plain loop for every lane of a vector; see "Extras"
     // for what kCarry adds (dr and di are untouched under Carry::count).
-    // kRunOn: an escaped lane goes on to kExtrasRadius (the lanes, which
-    // wait for their check anyway); else it stops at the escape (the sweep,
-    // where the batch of escaped orbits makes those steps for whole vectors
-    // at once: cheaper than carrying a second mask and count in every step).
-    template <bool kRunOn>
+    // With extras an escaped lane stops changing at its escape, so that it
+    // holds the z (and dz/dc) of its count until its check; the batch of
+    // escaped orbits makes the steps past the escape for whole vectors at
+    // once, which is cheaper than carrying a second mask and count here.
     [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Real &dr, Real &di,
-                                                   Mask &active, Mask &moving, Count &count, Count &steps,
-                                                   Real cr, Real ci, Real four, Real far, Count one) {
+                                                   Mask &active, Count &count, Real cr, Real ci, Real four,
+                                                   Count one) {
         const Real r2 = Ops::add(xx, yy);
         active = Ops::stillBounded(active, r2, four);
         count = Ops::countActive(count, active, one);
-        if constexpr (kCarry != Carry::count) {
-            if constexpr (kRunOn) {
-                moving = Ops::stillBounded(moving, r2, far);
-                steps = Ops::countActive(steps, moving, one);
-            } else {
-                moving = active;
-            }
-        }
         if constexpr (kCarry == Carry::derivative) {
             // 2 (z dz) + 1 from the z before this step; doubling by t + t
             // gives the same number as 2.0 * t.
@@ -162,8 +151,8 @@ private:
             const Real im = Ops::add(Ops::mul(x, di), Ops::mul(y, dr));
             const Real nextDr = Ops::add(Ops::add(re, re), Ops::splat(1.0));
             const Real nextDi = Ops::add(im, im);
-            dr = Ops::blend(moving, nextDr, dr);
-            di = Ops::blend(moving, nextDi, di);
+            dr = Ops::blend(active, nextDr, dr);
+            di = Ops::blend(active, nextDi, di);
         }
         Real nextX = Ops::add(Ops::sub(xx, yy), cr);
         Real nextY = Ops::add(Ops::mul(Ops::add(x, x), y), ci);
@@ -171,25 +160,25 @@ private:
             x = nextX;
             y = nextY;
         } else {
-            x = Ops::blend(moving, nextX, x);
-            y = Ops::blend(moving, nextY, y);
+            x = Ops::blend(active, nextX, x);
+            y = Ops::blend(active, nextY, y);
         }
         xx = Ops::mul(x, x);
         yy = Ops::mul(y, y);
     }
 
-    // Hands a finished column's orbit to the extras (nothing when counting
-    // only): escaped orbits wait in a batch whose extras are finished in
-    // vector lanes when it is full, and at the end of the row.
-    void storeColumnExtras(int column, std::int64_t count, std::int64_t steps, double x, double y, double dr,
-                           double di) {
+    // Hands a finished column's orbit, stopped at its escape, to the extras
+    // (nothing when counting only): escaped orbits wait in a batch whose
+    // extras are finished in vector lanes when it is full, and at the end of
+    // the row.
+    void storeColumnExtras(int column, std::int64_t count, double x, double y, double dr, double di) {
         if constexpr (kCarry != Carry::count) {
             if (count >= maxIterations_ || count <= 0) {
                 setInteriorExtras(*extras_, column, maxIterations_);
                 return;
             }
-            escaped_.add(column, static_cast<int>(count), static_cast<int>(steps), x, y, dr, di, mapColumn(column),
-                         ci_);
+            const int steps = static_cast<int>(count);
+            escaped_.add(column, steps, steps, x, y, dr, di, mapColumn(column), ci_);
             if (escaped_.full())
                 flushExtras();
         }
@@ -260,8 +249,6 @@ private:
         }
     }
 
-    static Real farRadius2() { return Ops::splat(kExtrasRadius * kExtrasRadius); }
-
     double mapColumn(int column) const { return xMap_.map(static_cast<double>(column)); }
 
     // The lanes whose c lies well inside the main cardioid or the period-2
@@ -311,10 +298,9 @@ private:
         const Real four = Ops::splat(4.0);
         const Real ci = Ops::splat(ci_);
         const Count one = Ops::splatCount(1);
-        const Real far = farRadius2();
         Real x[kUsed], y[kUsed], xx[kUsed], yy[kUsed], cr[kUsed], dr[kUsed], di[kUsed];
-        Mask active[kUsed], moving[kUsed];
-        Count count[kUsed], steps[kUsed];
+        Mask active[kUsed];
+        Count count[kUsed];
 #pragma GCC unroll 8
         for (int v = 0; v < kUsed; ++v) {
             const int base = v * kLanes;
@@ -322,22 +308,18 @@ private:
                 dr[v] = Ops::load(dr_ + base);
                 di[v] = Ops::load(di_ + base);
             }
-            if constexpr (kCarry != Carry::count)
-                steps[v] = Ops::loadCount(steps_ + base);
             x[v] = Ops::load(x_ + base);
             y[v] = Ops::load(y_ + base);
             xx[v] = Ops::load(xx_ + base);
             yy[v] = Ops::load(yy_ + base);
             cr[v] = Ops::load(cr_ + base);
             active[v] = Ops::maskFromBits(active_[v]);
-            moving[v] = active[v]; // a live lane is still counted when its group starts
             count[v] = Ops::loadCount(count_ + base);
         }
         for (int g = 0; g < kGroup; ++g) {
 #pragma GCC unroll 8
             for (int v = 0; v < kUsed; ++v)
-                step<true>(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v],
-                           ci, four, far, one);
+                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one);
         }
         const Count limit = Ops::splatCount(maxIterations_);
         const Count groupLength = Ops::splatCount(kGroup);
@@ -365,8 +347,6 @@ private:
                 Ops::store(dr_ + base, dr[v]);
                 Ops::store(di_ + base, di[v]);
             }
-            if constexpr (kCarry != Carry::count)
-                Ops::storeCount(steps_ + base, steps[v]);
             Ops::storeCount(count_ + base, count[v]);
             active_[v] = act;
             if (due != 0) {
@@ -436,7 +416,6 @@ private:
         if constexpr (kCarry != Carry::count) {
             dr_[to] = dr_[from];
             di_[to] = di_[from];
-            steps_[to] = steps_[from];
         }
         count_[to] = count_[from];
         nextCheck_[to] = nextCheck_[from];
@@ -450,7 +429,6 @@ private:
         x_[slot] = y_[slot] = xx_[slot] = yy_[slot] = cr_[slot] = 0.0;
         if constexpr (kCarry != Carry::count) {
             dr_[slot] = di_[slot] = 0.0;
-            steps_[slot] = 0;
         }
         savedX_[slot] = savedY_[slot] = lastX_[slot] = lastY_[slot] = 0.0;
         count_[slot] = 0;
@@ -463,7 +441,7 @@ private:
         const int result = stillActive || count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
         counts_[column_[slot]] = result;
         if constexpr (kCarry != Carry::count)
-            storeColumnExtras(column_[slot], result, steps_[slot], x_[slot], y_[slot], dr_[slot], di_[slot]);
+            storeColumnExtras(column_[slot], result, x_[slot], y_[slot], dr_[slot], di_[slot]);
     }
 
     // Loads the next survivor into the slot, or makes it idle when the row has
@@ -489,7 +467,6 @@ private:
         if constexpr (kCarry != Carry::count) {
             dr_[slot] = survivorDr_[index];
             di_[slot] = survivorDi_[index];
-            steps_[slot] = survivorCount_[index];
         }
         cr_[slot] = mapColumn(survivorColumn_[index]);
         count_[slot] = survivorCount_[index];
@@ -524,11 +501,10 @@ private:
         const Real srcMin = Ops::splat(xMap_.srcMin);
         const Real factor = Ops::splat(xMap_.factor);
         const Real dstMin = Ops::splat(xMap_.dstMin);
-        const Real far = farRadius2();
         for (int first = begin; first < end; first += kSlots) {
             Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors], dr[kVectors], di[kVectors];
-            Mask active[kVectors], moving[kVectors];
-            Count count[kVectors], steps[kVectors];
+            Mask active[kVectors];
+            Count count[kVectors];
             unsigned interior[kVectors];
             unsigned toIterate = 0;
 #pragma GCC unroll 8
@@ -540,10 +516,9 @@ private:
                 const unsigned inRange = lanesBefore(end - base);
                 interior[v] = rowMeetsInterior_ ? wellInside(cr[v], ci) & inRange : 0u;
                 active[v] = Ops::maskFromBits(inRange & ~interior[v]);
-                moving[v] = active[v];
                 toIterate |= inRange & ~interior[v];
                 x[v] = y[v] = xx[v] = yy[v] = dr[v] = di[v] = Ops::splat(0.0);
-                count[v] = steps[v] = Ops::splatCount(0);
+                count[v] = Ops::splatCount(0);
             }
             // As in runGroup, the lanes still active are those counted in every
             // step so far.
@@ -552,8 +527,7 @@ private:
                 for (int s = 0; s < 4; ++s) {
 #pragma GCC unroll 8
                     for (int v = 0; v < kVectors; ++v)
-                        step<false>(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v],
-                                    steps[v], cr[v], ci, four, far, one);
+                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one);
                 }
                 swept += 4;
                 const Count all = Ops::splatCount(swept);
@@ -642,7 +616,6 @@ private:
     alignas(64) double dr_[kSlots]; // dz/dc, carried for Carry::derivative (0 for lastZ, unused for count)
     alignas(64) double di_[kSlots];
     alignas(64) std::int64_t count_[kSlots];
-    alignas(64) std::int64_t steps_[kSlots]; // steps made, past the escape too (not for Carry::count)
     alignas(64) std::int64_t nextCheck_[kSlots];
     alignas(64) std::int64_t interval_[kSlots];
     int column_[kSlots];
