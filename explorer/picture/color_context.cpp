@@ -140,9 +140,11 @@ std::uint32_t ColorContext::positionColor(double t) const {
 
 namespace {
 
-// colorByte(c * shade) for a byte c and 0 <= shade <= 1, which needs no clamp.
-inline std::uint32_t shadedByte(std::uint32_t c, double shade) {
-    return static_cast<std::uint32_t>(static_cast<double>(c) * shade + 0.5);
+// c * shade rounded, for a byte c and a shade 0..1 in units of 2^-16: within
+// a hundredth of a step of colorByte(c * shade), and integer arithmetic
+// instead of two conversions and a multiplication in doubles per channel.
+inline std::uint32_t shadedByte(std::uint32_t c, std::uint32_t shade) {
+    return (c * shade + 0x8000u) >> 16;
 }
 
 } // namespace
@@ -164,8 +166,9 @@ inline std::uint32_t shadedByte(std::uint32_t c, double shade) {
             shade *= lit >= 0.0 ? lit : 0.0; // NaN: unlit
         }
     }
-    return kOpaque | shadedByte(base >> 16 & 0xFF, shade) << 16 | shadedByte(base >> 8 & 0xFF, shade) << 8 |
-           shadedByte(base & 0xFF, shade);
+    const auto fixed = static_cast<std::uint32_t>(shade * 65536.0 + 0.5);
+    return kOpaque | shadedByte(base >> 16 & 0xFF, fixed) << 16 | shadedByte(base >> 8 & 0xFF, fixed) << 8 |
+           shadedByte(base & 0xFF, fixed);
 }
 
 // The rules of depthPixelColor, inline for the row loop. The table is read
