@@ -54,7 +54,8 @@ void iterateBatch(const Batch &b, double ci, double zr[], double zi[], double dz
 EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
                           double ci, ExtrasWanted wanted, int stepsPast) {
     using namespace extras_lanes;
-    EscapedOrbits<2> orbit;
+    // One lane: the same operations as a kernel's lanes, without a second.
+    EscapedOrbits<1> orbit;
     orbit.zr[0] = zr;
     orbit.zi[0] = zi;
     orbit.dr[0] = dr;
@@ -66,9 +67,9 @@ EscapeExtras finishExtras(double zr, double zi, double dr, double di, double uni
     orbit.column[0] = 0;
     orbit.size = 1;
     if (wanted.distance || wanted.slope)
-        finishOrbits<2, true, PortableLanes<2>>(orbit, unit, wanted.distance, wanted.slope);
+        finishOrbits<1, true, PortableLanes<1>>(orbit, unit, wanted.distance, wanted.slope);
     else
-        finishOrbits<2, false, PortableLanes<2>>(orbit, unit, false, false);
+        finishOrbits<1, false, PortableLanes<1>>(orbit, unit, false, false);
     EscapeExtras extras;
     extras.smooth = static_cast<float>(orbit.smooth[0]);
     if (wanted.distance)
@@ -154,7 +155,7 @@ void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int
         double zr[kBatch], zi[kBatch], dr[kBatch], di[kBatch];
         iterateBatch(batch, ci, zr, zi, dr, di);
         if (escaped.size + batch.size > 64)
-            flushOrbits<4, PortableLanes<4>>(escaped, out, pixel);
+            flushOrbits<2, PortableLanes<2>>(escaped, out, pixel);
         for (int lane = 0; lane < batch.size; ++lane)
             escaped.add(batch.column[lane], batch.count[lane], batch.count[lane], zr[lane], zi[lane], dr[lane],
                         di[lane], batch.cr[lane], ci);
@@ -174,5 +175,5 @@ void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int
     }
     if (batch.size > 0)
         flush();
-    flushOrbits<4, PortableLanes<4>>(escaped, out, pixel);
+    flushOrbits<2, PortableLanes<2>>(escaped, out, pixel);
 }

@@ -34,6 +34,11 @@ namespace extras_lanes {
 template <int kWidth>
 struct Vectors;
 template <>
+struct Vectors<1> {
+    typedef double Real __attribute__((vector_size(8)));
+    typedef long long Bits __attribute__((vector_size(8)));
+};
+template <>
 struct Vectors<2> {
     typedef double Real __attribute__((vector_size(16)));
     typedef long long Bits __attribute__((vector_size(16)));
@@ -60,7 +65,7 @@ constexpr double kFarOut = 1e10;
 // kCapacity is a multiple of every width used.
 template <int kCapacity>
 struct EscapedOrbits {
-    static_assert(kCapacity % 8 == 0 || kCapacity == 2 || kCapacity == 4, "whole vectors");
+    static_assert(kCapacity % 8 == 0 || kCapacity <= 4, "whole vectors of every width used");
     alignas(64) double zr[kCapacity];
     alignas(64) double zi[kCapacity];
     alignas(64) double dr[kCapacity];

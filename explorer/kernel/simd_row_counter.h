@@ -243,7 +243,7 @@ private:
 
     void flushExtras() {
         if constexpr (kCarry != Carry::count) {
-            constexpr int kWidth = kLanes >= 4 ? kLanes : 4;
+            constexpr int kWidth = kLanes >= 2 ? kLanes : 2; // SSE2 registers at least
             extras_lanes::flushOrbits<kWidth, typename Ops::template ExtrasLanes<kWidth>>(escaped_, *extras_,
                                                                                        pixel_);
         }

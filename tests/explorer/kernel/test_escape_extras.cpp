@@ -13,6 +13,10 @@
 #include "explorer/kernel/row_kernel.h"
 #include "explorer/view/support/direct_extras.h"
 
+// The batch is finished at widths this build has no registers for; the
+// compiler's note on passing such vectors does not matter inside a test.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
 // Along a line of points whose counts change many times, wherever the
@@ -180,6 +184,7 @@ TEST(EscapeExtras, EveryVectorWidthGivesEachOrbitOfABatchItsOwnBits) {
         return copy;
     };
     const EscapedOrbits<64> byWidth[] = {
+        finish([](EscapedOrbits<64> &o) { finishOrbits<1, true, PortableLanes<1>>(o, 1.0, true, true); }),
         finish([](EscapedOrbits<64> &o) { finishOrbits<2, true, PortableLanes<2>>(o, 1.0, true, true); }),
         finish([](EscapedOrbits<64> &o) { finishOrbits<4, true, PortableLanes<4>>(o, 1.0, true, true); }),
         finish([](EscapedOrbits<64> &o) { finishOrbits<8, true, PortableLanes<8>>(o, 1.0, true, true); }),
