@@ -55,7 +55,7 @@ EscapeExtras finishExtras(double zr, double zi, double dr, double di, double uni
                           double ci, ExtrasWanted wanted, int stepsPast) {
     using namespace extras_lanes;
     // One lane: the same operations as a kernel's lanes, without a second.
-    EscapedOrbits<1> orbit;
+    EscapedOrbits<1> orbit{};
     orbit.zr[0] = zr;
     orbit.zi[0] = zi;
     orbit.dr[0] = dr;
