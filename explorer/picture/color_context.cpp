@@ -48,6 +48,7 @@ void ColorContext::prepare(const MandelbrotView &view) {
     depth = view.depth;
     rankBounds.clear();
     scaledLimit = scaledCount(depth, static_cast<double>(maxIterations));
+    scaledLimitInverse = scaledLimit > 0.0 ? 1.0 / scaledLimit : 0.0;
     positionTable.clear();
     if (depth.inUse()) {
         positionTable.resize(kPositionSteps + 1);
@@ -114,8 +115,9 @@ std::uint32_t ColorContext::computePixelColor(int count) const {
     case ColourScale::limit:
         break;
     }
-    const double top = scaledLimit;
-    const double t = top > 0.0 ? v / top : 0.0;
+    // By the inverse: a multiplication per pixel instead of a division, the
+    // position then within a rounding of the quotient.
+    const double t = scaledLimit > 0.0 ? v * scaledLimitInverse : 0.0;
     return t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
 }
 
@@ -217,7 +219,7 @@ void ColorContext::depthRowColors(int width, const int *counts, const float *smo
         const int count = counts[column];
         const double value =
             depth.smooth ? (bySmooth ? static_cast<double>(smooth[column]) : 0.0) : static_cast<double>(count);
-        double t = value / top;
+        double t = value * scaledLimitInverse;
         t = t >= 0.0 ? t : 0.0;
         t = t <= 1.0 ? t : 1.0;
         std::uint32_t colour = table[static_cast<std::size_t>(t * kPositionSteps + 0.5)];

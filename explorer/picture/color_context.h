@@ -74,6 +74,7 @@ struct ColorContext {
     static constexpr int kPositionSteps = 4096;
     // scaledCount of the limit, the top of the limit scale.
     double scaledLimit = 0.0;
+    double scaledLimitInverse = 0.0; // 1 / scaledLimit, 0 without a top
 
     // slopeTable[k] is slopeShade at the angle -pi + 2 pi k / kSlopeSteps
     // (empty unless the colouring shades by the slope): a look-up per pixel
