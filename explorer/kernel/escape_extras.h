@@ -4,7 +4,9 @@
 // last z and dz/dc as they count (countRowWithExtras); where only the count
 // is known (extrasRow, the reference), the pixel is iterated once more, with
 // its derivative, in the plain loop's arithmetic, so its orbit is bit for bit
-// the one that gave the count. Both end in finishExtras.
+// the one that gave the count. Both end in the same vector lanes, a batch of
+// escaped orbits at a time (extras_lanes.h); finishExtras is one orbit of
+// them, with the same bits.
 #pragma once
 
 #include "explorer/view/linear_map.h"
