@@ -64,15 +64,6 @@ double scaledCount(const DepthColouring &c, double value) {
     return c.logCount ? kLogCountFactor * std::log1p(value > 0.0 ? value : 0.0) : value;
 }
 
-double filamentShade(double d) {
-    if (!(d > 0.0))
-        return 0.0;
-    // Square root: the darkening fades out over a few pixels instead of
-    // making a hard line one pixel wide.
-    const double t = d / kFilamentWidth;
-    return t >= 1.0 ? 1.0 : std::sqrt(t);
-}
-
 double slopeShade(const DepthColouring &c, double slopeAngle) {
     const double light = c.lightAngle * kPi / 180.0;
     const double h = c.lightHeight > 0.0 ? c.lightHeight : 0.0;

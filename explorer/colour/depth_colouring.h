@@ -6,6 +6,7 @@
 // always was.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 enum class ColourScale {
@@ -65,8 +66,15 @@ std::string depthColouringName(const DepthColouring &colouring);
 double scaledCount(const DepthColouring &colouring, double value);
 
 // Brightness factor 0..1 of the distance estimate d in pixels: 0 on the set's
-// filaments, 1 a few pixels away.
-double filamentShade(double distancePixels);
+// filaments, 1 a few pixels away. Inline: it is asked for every pixel.
+inline double filamentShade(double distancePixels) {
+    if (!(distancePixels > 0.0))
+        return 0.0;
+    // Square root: the darkening fades out over a few pixels instead of
+    // making a hard line one pixel wide.
+    const double t = distancePixels / kFilamentWidth;
+    return t >= 1.0 ? 1.0 : std::sqrt(t);
+}
 
 // Brightness factor 0..1 of the slope direction under the colouring's light.
 double slopeShade(const DepthColouring &colouring, double slopeAngle);

@@ -1,5 +1,6 @@
 // Re-running an escaped orbit with its derivative.
 #include "explorer/kernel/escape_extras.h"
+#include "explorer/kernel/extras_lanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,38 +53,31 @@ void iterateBatch(const Batch &b, double ci, double zr[], double zi[], double dz
 
 EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
                           double ci, ExtrasWanted wanted, int stepsPast) {
-    double r2 = zr * zr + zi * zi;
-    const bool derivative = wanted.distance || wanted.slope;
-    for (int k = stepsPast; k < kExtrasMaxSteps && r2 <= kExtrasRadius * kExtrasRadius; ++k) {
-        if (derivative) {
-            const double nextDr = 2.0 * (zr * dr - zi * di) + unit;
-            const double nextDi = 2.0 * (zr * di + zi * dr);
-            dr = nextDr;
-            di = nextDi;
-        }
-        const double nextZr = zr * zr - zi * zi + cr;
-        const double nextZi = 2.0 * zr * zi + ci;
-        zr = nextZr;
-        zi = nextZi;
-        r2 = zr * zr + zi * zi;
-        ++steps;
-    }
+    using namespace extras_lanes;
+    // One lane: the same operations as a kernel's lanes, without a second.
+    EscapedOrbits<1> orbit{};
+    orbit.zr[0] = zr;
+    orbit.zi[0] = zi;
+    orbit.dr[0] = dr;
+    orbit.di[0] = di;
+    orbit.cr[0] = cr;
+    orbit.ci[0] = ci;
+    orbit.past[0] = stepsPast;
+    orbit.steps[0] = steps;
+    orbit.column[0] = 0;
+    orbit.size = 1;
+    if (wanted.distance || wanted.slope)
+        finishOrbits<1, true, PortableLanes<1>>(orbit, unit, wanted.distance, wanted.slope);
+    else
+        finishOrbits<1, false, PortableLanes<1>>(orbit, unit, false, false);
     EscapeExtras extras;
-    // log2 |z| = log2(|z|^2) / 2.
-    const double log2Radius = 0.5 * std::log2(r2);
-    extras.smooth = static_cast<float>(steps + 1 - std::log2(log2Radius));
-    if (wanted.distance) {
-        // |z| ln|z| = sqrt(r2) ln(r2) / 2.
-        const double derivative = std::hypot(dr, di);
-        extras.distance = std::sqrt(r2) * std::log(r2) / derivative;
-    }
-    // z / dz has the direction of z * conj(dz).
+    extras.smooth = static_cast<float>(orbit.smooth[0]);
+    if (wanted.distance)
+        extras.distance = orbit.distance[0];
     if (wanted.slope)
-        extras.slope = static_cast<float>(std::atan2(zi * dr - zr * di, zr * dr + zi * di));
+        extras.slope = static_cast<float>(orbit.slope[0]);
     return extras;
 }
-
-namespace {
 
 // The plain loop's operations for z (escape_time.cpp), so that z after
 // `count` steps is the one whose test failed; dz/dc alongside.
@@ -107,8 +101,6 @@ void orbitAtEscape(double cr, double ci, int count, double &zr, double &zi, doub
     dzr = dr;
     dzi = di;
 }
-
-} // namespace
 
 EscapeExtras escapeExtras(double cr, double ci, int count) {
     double zr, zi, dr, di;
@@ -155,13 +147,18 @@ void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int
     const double pixel = std::fabs(xMap.factor);
     // Escaped pixels go four at a time, in row order: neighbours have similar
     // counts, so lanes seldom wait long for the longest.
+    // Their extras are then finished a few dozen at a time (extras_lanes.h).
+    using namespace extras_lanes;
+    EscapedOrbits<64> escaped;
     Batch batch;
     const auto flush = [&] {
         double zr[kBatch], zi[kBatch], dr[kBatch], di[kBatch];
         iterateBatch(batch, ci, zr, zi, dr, di);
+        if (escaped.size + batch.size > 64)
+            flushOrbits<2, PortableLanes<2>>(escaped, out, pixel);
         for (int lane = 0; lane < batch.size; ++lane)
-            storeExtras(out, batch.column[lane], batch.count[lane], limit, zr[lane], zi[lane], dr[lane], di[lane],
-                        batch.count[lane], batch.cr[lane], ci, pixel);
+            escaped.add(batch.column[lane], batch.count[lane], batch.count[lane], zr[lane], zi[lane], dr[lane],
+                        di[lane], batch.cr[lane], ci);
         batch = Batch();
     };
     for (int column = 0; column < width; ++column) {
@@ -178,4 +175,5 @@ void extrasRow(const LinearMap &xMap, double ci, int width, int limit, const int
     }
     if (batch.size > 0)
         flush();
+    flushOrbits<2, PortableLanes<2>>(escaped, out, pixel);
 }

@@ -4,7 +4,9 @@
 // last z and dz/dc as they count (countRowWithExtras); where only the count
 // is known (extrasRow, the reference), the pixel is iterated once more, with
 // its derivative, in the plain loop's arithmetic, so its orbit is bit for bit
-// the one that gave the count. Both end in finishExtras.
+// the one that gave the count. Both end in the same vector lanes, a batch of
+// escaped orbits at a time (extras_lanes.h); finishExtras is one orbit of
+// them, with the same bits.
 #pragma once
 
 #include "explorer/view/linear_map.h"
@@ -41,6 +43,10 @@ struct ExtrasWanted {
 // kernel that iterates on), out of the kExtrasMaxSteps allowed.
 EscapeExtras finishExtras(double zr, double zi, double dr, double di, double unit, int steps, double cr,
                           double ci, ExtrasWanted wanted = ExtrasWanted(), int stepsPast = 0);
+
+// z and dz/dc of c's orbit after count steps, in the plain loop's operations
+// (so z is the one whose test failed at the escape).
+void orbitAtEscape(double cr, double ci, int count, double &zr, double &zi, double &dzr, double &dzi);
 
 // The extras of the pixel c whose escape count is count (0 < count < limit of
 // whichever kernel gave it).

@@ -3,7 +3,10 @@
 // program still runs on processors without AVX; the dispatcher calls it only
 // when the processor and the operating system support AVX2. Fused multiply-adds
 // are not enabled, and contraction is forbidden by the build anyway.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <immintrin.h>
 
 #include "explorer/view/linear_map.h"
@@ -24,6 +27,16 @@ struct Avx2Ops {
     using Real = __m256d;
     using Mask = __m256d; // all ones in an active lane
     using Count = __m256i;
+
+    // The extras' lanes (extras_lanes.h), four to a register.
+    template <int kWidth>
+    struct ExtrasLanes {
+        static_assert(kWidth == 4, "one register");
+        using Real = extras_lanes::Vectors<4>::Real;
+        using Bits = extras_lanes::Vectors<4>::Bits;
+        static Real sqrt(Real v) { return (Real)_mm256_sqrt_pd((__m256d)v); }
+        static bool any(Bits b) { return _mm256_movemask_pd((__m256d)b) != 0; }
+    };
 
     static Real load(const double *p) { return _mm256_loadu_pd(p); }
     static void store(double *p, Real v) { _mm256_storeu_pd(p, v); }

@@ -4,7 +4,10 @@
 // only (a target pragma after the last system header); the dispatcher calls it
 // only when the processor and the operating system support AVX-512F. Fused
 // multiply-adds are forbidden by the build's -ffp-contract=off.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <immintrin.h>
 
 #include "explorer/view/linear_map.h"
@@ -25,6 +28,16 @@ struct Avx512Ops {
     using Real = __m512d;
     using Mask = __mmask8;
     using Count = __m512i;
+
+    // The extras' lanes (extras_lanes.h), eight to a register.
+    template <int kWidth>
+    struct ExtrasLanes {
+        static_assert(kWidth == 8, "one register");
+        using Real = extras_lanes::Vectors<8>::Real;
+        using Bits = extras_lanes::Vectors<8>::Bits;
+        static Real sqrt(Real v) { return (Real)_mm512_sqrt_pd((__m512d)v); }
+        static bool any(Bits b) { return _mm512_test_epi64_mask((__m512i)b, (__m512i)b) != 0; }
+    };
 
     static Real load(const double *p) { return _mm512_loadu_pd(p); }
     static void store(double *p, Real v) { _mm512_storeu_pd(p, v); }
@@ -51,6 +64,15 @@ struct Avx512Ops {
     static unsigned atLeast(Count c, Count limit) { return _mm512_cmpge_epi64_mask(c, limit); }
     static unsigned sameBits(Real a, Real b) {
         return _mm512_cmpeq_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
+    }
+    // The lanes of bits, one after another from p; the whole vector is
+    // written (compressing in a register and storing is far quicker than
+    // the compressing store), so p needs room for eight.
+    static void compressStore(double *p, unsigned bits, Real v) {
+        _mm512_storeu_pd(p, _mm512_maskz_compress_pd(static_cast<Mask>(bits), v));
+    }
+    static void compressStoreCount(std::int64_t *p, unsigned bits, Count c) {
+        _mm512_storeu_si512(p, _mm512_maskz_compress_epi64(static_cast<Mask>(bits), c));
     }
     static Real select(unsigned bits, Real a, Real b) { return _mm512_mask_mov_pd(b, static_cast<Mask>(bits), a); }
     static Real blend(Mask m, Real a, Real b) { return _mm512_mask_mov_pd(b, m, a); }

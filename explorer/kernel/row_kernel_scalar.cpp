@@ -19,6 +19,9 @@ struct ScalarOps {
     using Mask = bool;
     using Count = std::int64_t;
 
+    template <int kWidth>
+    using ExtrasLanes = extras_lanes::PortableLanes<kWidth>;
+
     static Real load(const double *p) { return *p; }
     static void store(double *p, Real v) { *p = v; }
     static Real splat(double v) { return v; }

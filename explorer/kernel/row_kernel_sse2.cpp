@@ -5,7 +5,10 @@
 // Mask of the lanes still active, Count (the lanes' iteration counts as 64-bit
 // integers), and conversions of masks and comparisons to plain lane bits
 // (bit i = lane i) for the checks between groups of steps.
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <emmintrin.h>
 
 #include "explorer/view/linear_map.h"
@@ -23,6 +26,9 @@ struct Sse2Ops {
     using Real = __m128d;
     using Mask = __m128d; // all ones in an active lane
     using Count = __m128i;
+
+    template <int kWidth>
+    using ExtrasLanes = extras_lanes::PortableLanes<kWidth>;
 
     static Real load(const double *p) { return _mm_loadu_pd(p); }
     static void store(double *p, Real v) { _mm_storeu_pd(p, v); }

@@ -51,20 +51,21 @@
 // Extras. The depth colourings need an escaped orbit's last z, and for
 // distance and slope its derivative dz/dc; iterating every escaped orbit a
 // second time would cost many times the counting. With kCarry above
-// Carry::count a lane that escaped goes on with finishExtras's steps past the
-// escape (same operations) while it waits for the check, and stops changing
-// once |z| passes kExtrasRadius (a blend per step instead of running on
-// blindly); with Carry::derivative the lanes also carry dz/dc, in
-// escapeExtras's operations and order. A finished lane then hands z, dz/dc
-// and its number of steps to storeExtras, which makes the steps still missing
-// in scalar code. Neither changes a count: counting stops at the escape as
-// before, and the lanes still counted make the same operations as before. Plain counting (Carry::count) compiles
-// to the loop without either.
+// Carry::count an escaped lane stops changing at its escape (a blend per
+// step), so it holds the z of its count, and with Carry::derivative the
+// lanes carry dz/dc too, in escapeExtras's operations and order. Escaped
+// orbits then go to a batch whose steps past the escape and logarithms are
+// made in vector lanes, a batch at a time (extras_lanes.h). Neither changes
+// a count: counting stops at the escape as before, and the lanes still
+// counted make the same operations as before. Plain counting (Carry::count)
+// compiles to the loop without either.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "explorer/kernel/escape_extras.h"
+#include "explorer/kernel/extras_lanes.h"
 #include "explorer/view/linear_map.h"
 
 namespace row_kernel_detail {
@@ -127,21 +128,22 @@ public:
                 compact();
             runGroupWith<kVectors>(vectorsInUse_);
         }
+        flushExtras();
     }
 
 private:
     // One step of the plain loop for every lane of a vector; see "Extras"
     // for what kCarry adds (dr and di are untouched under Carry::count).
+    // With extras an escaped lane stops changing at its escape, so that it
+    // holds the z (and dz/dc) of its count until its check; the batch of
+    // escaped orbits makes the steps past the escape for whole vectors at
+    // once, which is cheaper than carrying a second mask and count here.
     [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Real &dr, Real &di,
-                                                   Mask &active, Mask &moving, Count &count, Count &steps,
-                                                   Real cr, Real ci, Real four, Real far, Count one) {
+                                                   Mask &active, Count &count, Real cr, Real ci, Real four,
+                                                   Count one) {
         const Real r2 = Ops::add(xx, yy);
         active = Ops::stillBounded(active, r2, four);
         count = Ops::countActive(count, active, one);
-        if constexpr (kCarry != Carry::count) {
-            moving = Ops::stillBounded(moving, r2, far);
-            steps = Ops::countActive(steps, moving, one);
-        }
         if constexpr (kCarry == Carry::derivative) {
             // 2 (z dz) + 1 from the z before this step; doubling by t + t
             // gives the same number as 2.0 * t.
@@ -149,8 +151,8 @@ private:
             const Real im = Ops::add(Ops::mul(x, di), Ops::mul(y, dr));
             const Real nextDr = Ops::add(Ops::add(re, re), Ops::splat(1.0));
             const Real nextDi = Ops::add(im, im);
-            dr = Ops::blend(moving, nextDr, dr);
-            di = Ops::blend(moving, nextDi, di);
+            dr = Ops::blend(active, nextDr, dr);
+            di = Ops::blend(active, nextDi, di);
         }
         Real nextX = Ops::add(Ops::sub(xx, yy), cr);
         Real nextY = Ops::add(Ops::mul(Ops::add(x, x), y), ci);
@@ -158,27 +160,94 @@ private:
             x = nextX;
             y = nextY;
         } else {
-            x = Ops::blend(moving, nextX, x);
-            y = Ops::blend(moving, nextY, y);
+            x = Ops::blend(active, nextX, x);
+            y = Ops::blend(active, nextY, y);
         }
         xx = Ops::mul(x, x);
         yy = Ops::mul(y, y);
     }
 
-    // Hands a finished column's orbit to the extras (nothing when counting only).
-    void storeColumnExtras(int column, std::int64_t count, std::int64_t steps, double x, double y, double dr,
-                           double di) const {
+    // Hands a finished column's orbit, stopped at its escape, to the extras
+    // (nothing when counting only): escaped orbits wait in a batch whose
+    // extras are finished in vector lanes when it is full, and at the end of
+    // the row.
+    void storeColumnExtras(int column, std::int64_t count, double x, double y, double dr, double di) {
         if constexpr (kCarry != Carry::count) {
-            if (count >= maxIterations_) {
+            if (count >= maxIterations_ || count <= 0) {
                 setInteriorExtras(*extras_, column, maxIterations_);
                 return;
             }
-            storeExtras(*extras_, column, static_cast<int>(count), maxIterations_, x, y, dr, di,
-                        static_cast<int>(steps), mapColumn(column), ci_, pixel_);
+            const int steps = static_cast<int>(count);
+            escaped_.add(column, steps, steps, x, y, dr, di, mapColumn(column), ci_);
+            if (escaped_.full())
+                flushExtras();
         }
     }
 
-    static Real farRadius2() { return Ops::splat(kExtrasRadius * kExtrasRadius); }
+    // setInteriorExtras for the lanes of bits from column base.
+    void setInteriorLanes(unsigned bits, int base) const {
+        const ExtrasRow &out = *extras_;
+        const float limit = static_cast<float>(maxIterations_);
+        for (; bits != 0; bits &= bits - 1) {
+            const int column = base + lowestLane(bits);
+            if (out.smooth)
+                out.smooth[column] = limit;
+            if (out.distance)
+                out.distance[column] = 0.0f;
+            if (out.slope)
+                out.slope[column] = 0.0f;
+        }
+    }
+
+    // The swept vector's escaped lanes (bits of `lanes`, which stopped at
+    // their escape: steps = count) go to the batch of escaped orbits
+    // together: most pixels escape in the sweep, and this costs a few
+    // (compressing) vector stores instead of a call per pixel.
+    void handOverSwept(unsigned lanes, int base, Real x, Real y, Real dr, Real di, Real cr, Count count) {
+        if constexpr (kCarry != Carry::count) {
+            if (!escaped_.roomFor(kLanes))
+                flushExtras();
+            const int at = escaped_.size;
+            if constexpr (requires { Ops::compressStore(escaped_.zr, 0u, x); }) {
+                const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
+                Ops::compressStore(escaped_.zr + at, lanes, x);
+                Ops::compressStore(escaped_.zi + at, lanes, y);
+                if constexpr (kCarry == Carry::derivative) {
+                    Ops::compressStore(escaped_.dr + at, lanes, dr);
+                    Ops::compressStore(escaped_.di + at, lanes, di);
+                }
+                Ops::compressStore(escaped_.cr + at, lanes, cr);
+                Ops::compressStore(escaped_.column + at, lanes, columns);
+                // Whole vectors from at, room for them checked above.
+                Ops::store(escaped_.ci + at, Ops::splat(ci_));
+                Ops::storeCount(escaped_.past + at, Ops::splatCount(0));
+                Ops::compressStoreCount(escaped_.steps + at, lanes, count);
+                escaped_.size = at + __builtin_popcount(lanes);
+            } else {
+                double xs[kLanes], ys[kLanes], drs[kLanes], dis[kLanes], crs[kLanes];
+                std::int64_t counts[kLanes];
+                Ops::store(xs, x);
+                Ops::store(ys, y);
+                Ops::store(drs, dr);
+                Ops::store(dis, di);
+                Ops::store(crs, cr);
+                Ops::storeCount(counts, count);
+                for (unsigned bits = lanes; bits != 0; bits &= bits - 1) {
+                    const int lane = lowestLane(bits);
+                    escaped_.add(base + lane, static_cast<int>(counts[lane]), static_cast<int>(counts[lane]),
+                                 xs[lane], ys[lane], drs[lane], dis[lane], crs[lane], ci_);
+                }
+            }
+        }
+    }
+
+    void flushExtras() {
+        if constexpr (kCarry != Carry::count) {
+            constexpr int kWidth = kLanes >= 2 ? kLanes : 2; // SSE2 registers at least
+            extras_lanes::flushOrbits<kWidth, typename Ops::template ExtrasLanes<kWidth>>(escaped_, *extras_,
+                                                                                       pixel_);
+        }
+    }
 
     double mapColumn(int column) const { return xMap_.map(static_cast<double>(column)); }
 
@@ -229,10 +298,9 @@ private:
         const Real four = Ops::splat(4.0);
         const Real ci = Ops::splat(ci_);
         const Count one = Ops::splatCount(1);
-        const Real far = farRadius2();
         Real x[kUsed], y[kUsed], xx[kUsed], yy[kUsed], cr[kUsed], dr[kUsed], di[kUsed];
-        Mask active[kUsed], moving[kUsed];
-        Count count[kUsed], steps[kUsed];
+        Mask active[kUsed];
+        Count count[kUsed];
 #pragma GCC unroll 8
         for (int v = 0; v < kUsed; ++v) {
             const int base = v * kLanes;
@@ -240,22 +308,18 @@ private:
                 dr[v] = Ops::load(dr_ + base);
                 di[v] = Ops::load(di_ + base);
             }
-            if constexpr (kCarry != Carry::count)
-                steps[v] = Ops::loadCount(steps_ + base);
             x[v] = Ops::load(x_ + base);
             y[v] = Ops::load(y_ + base);
             xx[v] = Ops::load(xx_ + base);
             yy[v] = Ops::load(yy_ + base);
             cr[v] = Ops::load(cr_ + base);
             active[v] = Ops::maskFromBits(active_[v]);
-            moving[v] = active[v]; // a live lane is still counted when its group starts
             count[v] = Ops::loadCount(count_ + base);
         }
         for (int g = 0; g < kGroup; ++g) {
 #pragma GCC unroll 8
             for (int v = 0; v < kUsed; ++v)
-                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v], ci,
-                     four, far, one);
+                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one);
         }
         const Count limit = Ops::splatCount(maxIterations_);
         const Count groupLength = Ops::splatCount(kGroup);
@@ -283,8 +347,6 @@ private:
                 Ops::store(dr_ + base, dr[v]);
                 Ops::store(di_ + base, di[v]);
             }
-            if constexpr (kCarry != Carry::count)
-                Ops::storeCount(steps_ + base, steps[v]);
             Ops::storeCount(count_ + base, count[v]);
             active_[v] = act;
             if (due != 0) {
@@ -354,7 +416,6 @@ private:
         if constexpr (kCarry != Carry::count) {
             dr_[to] = dr_[from];
             di_[to] = di_[from];
-            steps_[to] = steps_[from];
         }
         count_[to] = count_[from];
         nextCheck_[to] = nextCheck_[from];
@@ -368,7 +429,6 @@ private:
         x_[slot] = y_[slot] = xx_[slot] = yy_[slot] = cr_[slot] = 0.0;
         if constexpr (kCarry != Carry::count) {
             dr_[slot] = di_[slot] = 0.0;
-            steps_[slot] = 0;
         }
         savedX_[slot] = savedY_[slot] = lastX_[slot] = lastY_[slot] = 0.0;
         count_[slot] = 0;
@@ -381,7 +441,7 @@ private:
         const int result = stillActive || count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
         counts_[column_[slot]] = result;
         if constexpr (kCarry != Carry::count)
-            storeColumnExtras(column_[slot], result, steps_[slot], x_[slot], y_[slot], dr_[slot], di_[slot]);
+            storeColumnExtras(column_[slot], result, x_[slot], y_[slot], dr_[slot], di_[slot]);
     }
 
     // Loads the next survivor into the slot, or makes it idle when the row has
@@ -407,7 +467,6 @@ private:
         if constexpr (kCarry != Carry::count) {
             dr_[slot] = survivorDr_[index];
             di_[slot] = survivorDi_[index];
-            steps_[slot] = survivorCount_[index];
         }
         cr_[slot] = mapColumn(survivorColumn_[index]);
         count_[slot] = survivorCount_[index];
@@ -442,11 +501,10 @@ private:
         const Real srcMin = Ops::splat(xMap_.srcMin);
         const Real factor = Ops::splat(xMap_.factor);
         const Real dstMin = Ops::splat(xMap_.dstMin);
-        const Real far = farRadius2();
         for (int first = begin; first < end; first += kSlots) {
             Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors], dr[kVectors], di[kVectors];
-            Mask active[kVectors], moving[kVectors];
-            Count count[kVectors], steps[kVectors];
+            Mask active[kVectors];
+            Count count[kVectors];
             unsigned interior[kVectors];
             unsigned toIterate = 0;
 #pragma GCC unroll 8
@@ -458,10 +516,9 @@ private:
                 const unsigned inRange = lanesBefore(end - base);
                 interior[v] = rowMeetsInterior_ ? wellInside(cr[v], ci) & inRange : 0u;
                 active[v] = Ops::maskFromBits(inRange & ~interior[v]);
-                moving[v] = active[v];
                 toIterate |= inRange & ~interior[v];
                 x[v] = y[v] = xx[v] = yy[v] = dr[v] = di[v] = Ops::splat(0.0);
-                count[v] = steps[v] = Ops::splatCount(0);
+                count[v] = Ops::splatCount(0);
             }
             // As in runGroup, the lanes still active are those counted in every
             // step so far.
@@ -470,8 +527,7 @@ private:
                 for (int s = 0; s < 4; ++s) {
 #pragma GCC unroll 8
                     for (int v = 0; v < kVectors; ++v)
-                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], moving[v], count[v], steps[v], cr[v],
-                             ci, four, far, one);
+                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one);
                 }
                 swept += 4;
                 const Count all = Ops::splatCount(swept);
@@ -496,7 +552,14 @@ private:
                 const Count finalCount = Ops::selectCount(interior[v], limit, Ops::minCount(count[v], limit));
                 Ops::storeCounts(counts_ + base, finished, finalCount);
                 const unsigned survivors = bounded & ~reachedLimit & inRange;
-                if (survivors == 0 && kCarry == Carry::count)
+                if constexpr (kCarry != Carry::count) {
+                    const unsigned escaped = finished & ~Ops::atLeast(finalCount, limit);
+                    if (const unsigned inside = finished & ~escaped)
+                        setInteriorLanes(inside, base);
+                    if (escaped != 0)
+                        handOverSwept(escaped, base, x[v], y[v], dr[v], di[v], cr[v], finalCount);
+                }
+                if (survivors == 0)
                     continue;
                 double sweptX[kLanes], sweptY[kLanes], sweptDr[kLanes] = {}, sweptDi[kLanes] = {};
                 std::int64_t sweptCount[kLanes];
@@ -505,16 +568,6 @@ private:
                 if constexpr (kCarry == Carry::derivative) {
                     Ops::store(sweptDr, dr[v]);
                     Ops::store(sweptDi, di[v]);
-                }
-                if constexpr (kCarry != Carry::count) {
-                    std::int64_t finalCounts[kLanes], sweptSteps[kLanes];
-                    Ops::storeCount(finalCounts, finalCount);
-                    Ops::storeCount(sweptSteps, steps[v]);
-                    for (unsigned bits = finished; bits != 0; bits &= bits - 1) {
-                        const int lane = lowestLane(bits);
-                        storeColumnExtras(base + lane, finalCounts[lane], sweptSteps[lane], sweptX[lane],
-                                          sweptY[lane], sweptDr[lane], sweptDi[lane]);
-                    }
                 }
                 Ops::storeCount(sweptCount, count[v]);
                 for (unsigned bits = survivors; bits != 0; bits &= bits - 1) {
@@ -542,6 +595,10 @@ private:
     const int maxIterations_;
     int *const counts_;
     const ExtrasRow *extras_ = nullptr; // set unless kCarry is Carry::count
+    struct NoOrbits {};
+    using Escaped = extras_lanes::EscapedOrbits<64>;
+    // Escaped orbits waiting for their extras (none when counting only).
+    [[no_unique_address]] std::conditional_t<kCarry == Carry::count, NoOrbits, Escaped> escaped_;
     double pixel_ = 0.0;                // |xMap.factor|, the distance's unit
     const int sweepSteps_; // a multiple of 4
     const bool rowMeetsInterior_; // the row crosses the cardioid or the bulb
@@ -559,7 +616,6 @@ private:
     alignas(64) double dr_[kSlots]; // dz/dc, carried for Carry::derivative (0 for lastZ, unused for count)
     alignas(64) double di_[kSlots];
     alignas(64) std::int64_t count_[kSlots];
-    alignas(64) std::int64_t steps_[kSlots]; // steps made, past the escape too (not for Carry::count)
     alignas(64) std::int64_t nextCheck_[kSlots];
     alignas(64) std::int64_t interval_[kSlots];
     int column_[kSlots];

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000;
+constexpr double kHalfTurn = 3.14159265358979323846;
+constexpr double kTurn = 2.0 * kHalfTurn;
 
 std::uint32_t channelSpread(unsigned mask) {
     std::uint32_t spread = 0;
@@ -46,11 +48,18 @@ void ColorContext::prepare(const MandelbrotView &view) {
     depth = view.depth;
     rankBounds.clear();
     scaledLimit = scaledCount(depth, static_cast<double>(maxIterations));
+    scaledLimitInverse = scaledLimit > 0.0 ? 1.0 / scaledLimit : 0.0;
     positionTable.clear();
     if (depth.inUse()) {
         positionTable.resize(kPositionSteps + 1);
         for (int k = 0; k <= kPositionSteps; ++k)
             positionTable[static_cast<std::size_t>(k)] = positionColor(static_cast<double>(k) / kPositionSteps);
+    }
+    slopeTable.clear();
+    if (depth.slope) {
+        slopeTable.resize(kSlopeSteps + 1);
+        for (int k = 0; k <= kSlopeSteps; ++k)
+            slopeTable[static_cast<std::size_t>(k)] = slopeShade(depth, kTurn * k / kSlopeSteps - kHalfTurn);
     }
 
     pixelTable.clear();
@@ -75,8 +84,9 @@ std::uint32_t ColorContext::computePixelColor(int count) const {
     return kOpaque | c * segmentChannels[segment];
 }
 
-double ColorContext::scalePosition(double value) const {
-    const double v = scaledCount(depth, value);
+// Inline: the row loop below calls it for every pixel.
+[[gnu::always_inline]] inline double ColorContext::scalePosition(double value) const {
+    const double v = depth.logCount ? scaledCount(depth, value) : value;
     switch (depth.scale) {
     case ColourScale::cyclic: {
         const double density = depth.density > 0.0 ? depth.density : 1.0;
@@ -105,8 +115,9 @@ double ColorContext::scalePosition(double value) const {
     case ColourScale::limit:
         break;
     }
-    const double top = scaledLimit;
-    const double t = top > 0.0 ? v / top : 0.0;
+    // By the inverse: a multiplication per pixel instead of a division, the
+    // position then within a rounding of the quotient.
+    const double t = scaledLimit > 0.0 ? v * scaledLimitInverse : 0.0;
     return t < 0.0 ? 0.0 : t > 1.0 ? 1.0 : t;
 }
 
@@ -129,20 +140,91 @@ std::uint32_t ColorContext::positionColor(double t) const {
     return kOpaque | c * segmentChannels[segment];
 }
 
-std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float distance, float slope) const {
+namespace {
+
+// c * shade rounded, for a byte c and a shade 0..1 in units of 2^-16: within
+// a hundredth of a step of colorByte(c * shade), and integer arithmetic
+// instead of two conversions and a multiplication in doubles per channel.
+inline std::uint32_t shadedByte(std::uint32_t c, std::uint32_t shade) {
+    return (c * shade + 0x8000u) >> 16;
+}
+
+} // namespace
+
+// The distance's darkening and the slope's light on a colour.
+[[gnu::always_inline]] inline std::uint32_t ColorContext::shaded(std::uint32_t base, float distance,
+                                                                 float slope) const {
+    double shade = 1.0;
+    if (depth.distance)
+        shade *= filamentShade(distance);
+    if (depth.slope) {
+        // The nearest entry of the table, as nearest() would pick it; angles
+        // off the table (NaN among them) take the computed rule.
+        const double step = (static_cast<double>(slope) + kHalfTurn) * (kSlopeSteps / kTurn);
+        if (step >= 0.0 && step < kSlopeSteps + 0.5 && !slopeTable.empty())
+            shade *= slopeTable[static_cast<std::size_t>(step + 0.5)];
+        else {
+            const double lit = slopeShade(depth, slope);
+            shade *= lit >= 0.0 ? lit : 0.0; // NaN: unlit
+        }
+    }
+    const auto fixed = static_cast<std::uint32_t>(shade * 65536.0 + 0.5);
+    return kOpaque | shadedByte(base >> 16 & 0xFF, fixed) << 16 | shadedByte(base >> 8 & 0xFF, fixed) << 8 |
+           shadedByte(base & 0xFF, fixed);
+}
+
+// The rules of depthPixelColor, inline for the row loop. The table is read
+// at the nearest entry, as nearest() would pick it; positions off the table
+// (NaN among them) take the computed rules.
+[[gnu::always_inline]] inline std::uint32_t ColorContext::depthPixel(int count, float smooth, float distance,
+                                                                     float slope) const {
     if (count == maxIterations)
         return centerPixel;
     const double value = depth.smooth ? static_cast<double>(smooth) : static_cast<double>(count);
     const double t = scalePosition(value);
-    const std::size_t index = static_cast<std::size_t>(nearest(t * kPositionSteps));
-    const std::uint32_t base = index < positionTable.size() ? positionTable[index] : positionColor(t);
-    if (!depth.distance && !depth.slope)
-        return base;
-    double shade = 1.0;
-    if (depth.distance)
-        shade *= filamentShade(distance);
-    if (depth.slope)
-        shade *= slopeShade(depth, slope);
-    const auto channel = [shade](std::uint32_t c) { return colorByte(static_cast<double>(c) * shade); };
-    return kOpaque | channel(base >> 16 & 0xFF) << 16 | channel(base >> 8 & 0xFF) << 8 | channel(base & 0xFF);
+    const double at = t * kPositionSteps;
+    std::uint32_t base;
+    if (at >= 0.0 && at < kPositionSteps + 0.5 && !positionTable.empty())
+        base = positionTable[static_cast<std::size_t>(at + 0.5)];
+    else {
+        const std::size_t index = static_cast<std::size_t>(nearest(at));
+        base = index < positionTable.size() ? positionTable[index] : positionColor(t);
+    }
+    return depth.distance || depth.slope ? shaded(base, distance, slope) : base;
+}
+
+std::uint32_t ColorContext::depthPixelColor(int count, float smooth, float distance, float slope) const {
+    return depthPixel(count, smooth, distance, slope);
+}
+
+void ColorContext::depthRowColors(int width, const int *counts, const float *smooth, const float *distance,
+                                  const float *slope, std::uint32_t *pixels) const {
+    // The arrays the colouring reads; the others are not looked at.
+    const bool bySmooth = depth.smooth && smooth, byDistance = depth.distance && distance,
+               bySlope = depth.slope && slope;
+    const double top = scaledLimit;
+    if (depth.scale != ColourScale::limit || depth.logCount || !(top > 0.0) ||
+        positionTable.size() != static_cast<std::size_t>(kPositionSteps) + 1) {
+        for (int column = 0; column < width; ++column)
+            pixels[column] = depthPixel(counts[column], bySmooth ? smooth[column] : 0.0f,
+                                        byDistance ? distance[column] : 0.0f, bySlope ? slope[column] : 0.0f);
+        return;
+    }
+    // The limit scale, the common case, without branches on the values:
+    // depthPixel's steps, with a NaN position at the table's first entry as
+    // nearest() puts it.
+    const std::uint32_t *table = positionTable.data();
+    const bool shading = depth.distance || depth.slope;
+    for (int column = 0; column < width; ++column) {
+        const int count = counts[column];
+        const double value =
+            depth.smooth ? (bySmooth ? static_cast<double>(smooth[column]) : 0.0) : static_cast<double>(count);
+        double t = value * scaledLimitInverse;
+        t = t >= 0.0 ? t : 0.0;
+        t = t <= 1.0 ? t : 1.0;
+        std::uint32_t colour = table[static_cast<std::size_t>(t * kPositionSteps + 0.5)];
+        if (shading)
+            colour = shaded(colour, byDistance ? distance[column] : 0.0f, bySlope ? slope[column] : 0.0f);
+        pixels[column] = count == maxIterations ? centerPixel : colour;
+    }
 }

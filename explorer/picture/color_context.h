@@ -74,14 +74,29 @@ struct ColorContext {
     static constexpr int kPositionSteps = 4096;
     // scaledCount of the limit, the top of the limit scale.
     double scaledLimit = 0.0;
+    double scaledLimitInverse = 0.0; // 1 / scaledLimit, 0 without a top
+
+    // slopeTable[k] is slopeShade at the angle -pi + 2 pi k / kSlopeSteps
+    // (empty unless the colouring shades by the slope): a look-up per pixel
+    // instead of a cosine, within a thousandth of it.
+    std::vector<double> slopeTable;
+    static constexpr int kSlopeSteps = 4096;
 
     // The 0xAARRGGBB pixel of the depth colouring: the centre colour at the
     // limit; else the value (smooth or count) through the scale, the colour
     // mode's curve and the palette's segments (or grey), darkened by the
     // distance and lit by the slope when those are chosen.
     std::uint32_t depthPixelColor(int count, float smooth, float distance, float slope) const;
+    // depthPixelColor for a row: pixels[c] from counts[c] and column c of
+    // the arrays (any the colouring does not read may be null).
+    void depthRowColors(int width, const int *counts, const float *smooth, const float *distance,
+                        const float *slope, std::uint32_t *pixels) const;
     // Position 0..1 of a value on the scale.
     double scalePosition(double value) const;
     // The unshaded colour at position t (what positionTable holds).
     std::uint32_t positionColor(double t) const;
+
+private:
+    std::uint32_t depthPixel(int count, float smooth, float distance, float slope) const;
+    std::uint32_t shaded(std::uint32_t base, float distance, float slope) const;
 };

@@ -65,10 +65,7 @@ void colorDepthRow(const ColorContext &colors, int width, const int *counts, con
         colorRow(colors, width, counts, pixels);
         return;
     }
-    for (int column = 0; column < width; ++column)
-        pixels[column] = colors.depthPixelColor(counts[column], extras.smooth ? extras.smooth[column] : 0.0f,
-                                                extras.distance ? extras.distance[column] : 0.0f,
-                                                extras.slope ? extras.slope[column] : 0.0f);
+    colors.depthRowColors(width, counts, extras.smooth, extras.distance, extras.slope, pixels);
 }
 
 void computeRow(const MandelbrotView &view, const ColorContext &colors, CountFunction countFunction, int row,

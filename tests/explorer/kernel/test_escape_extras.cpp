@@ -9,8 +9,13 @@
 
 #include "explorer/kernel/escape_extras.h"
 #include "explorer/kernel/escape_time.h"
+#include "explorer/kernel/extras_lanes.h"
 #include "explorer/kernel/row_kernel.h"
 #include "explorer/view/support/direct_extras.h"
+
+// The batch is finished at widths this build has no registers for; the
+// compiler's note on passing such vectors does not matter inside a test.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace {
 
@@ -114,10 +119,87 @@ TEST(EscapeExtras, ValuesMatchTheirFormulasInLongDouble) {
                 const long double r = std::sqrt(x * x + y * y);
                 const long double smooth = n + 1 - std::log2(std::log2(r));
                 const long double distance = 2 * r * std::log(r) / std::sqrt(u * u + v * v);
+                const long double slope = std::atan2(y * u - x * v, x * u + y * v);
                 const double floatStep = std::nextafter(static_cast<float>(smooth), 1e30f) - static_cast<float>(smooth);
                 EXPECT_NEAR(got.smooth, static_cast<double>(smooth), 1e-9 + floatStep);
                 EXPECT_NEAR(got.distance / static_cast<double>(distance), 1.0, 1e-9);
+                // A float's rounding of an angle up to pi, and a little.
+                EXPECT_NEAR(got.slope, static_cast<double>(slope), 3e-7);
             }
+}
+
+// Orbit ends the lanes' own logarithm and arc tangent are not made for: the
+// derivative's square leaving the doubles (either way), no derivative at all,
+// |z|^2 beyond the doubles, and directions along the axes (the series'
+// edges). Each gets the formulas' values, to a float's or 1e-9's rounding.
+TEST(EscapeExtras, OrbitsAtTheEdgesOfTheLanesRangesGetTheFormulasValues) {
+    struct Case {
+        const char *name;
+        double zr, zi, dr, di;
+    };
+    const Case cases[] = {
+        {"huge derivative", 3e4, -2e4, 1e200, -3e199},
+        {"tiny derivative", 7e4, 1e4, 1e-160, 2e-161},
+        {"no derivative", 9e4, 2e4, 0.0, 0.0},
+        {"|z|^2 beyond the doubles", 1e160, -1e159, 5.0, 1.0},
+        {"along the real axis", -7e4, 0.0, 3.0, 0.0},
+        {"along the imaginary axis", 0.0, 8e4, 0.0, -2.0},
+        {"on the diagonal", 5e4, 5e4, 1.0, -1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Already beyond kExtrasRadius: no step is made.
+        const EscapeExtras got = finishExtras(c.zr, c.zi, c.dr, c.di, 1.0, 100, 0.1, 0.2);
+        const long double x = c.zr, y = c.zi, u = c.dr, v = c.di;
+        const long double r = std::hypot(x, y);
+        const long double smooth = 101 - std::log2(std::log2(r));
+        EXPECT_NEAR(got.smooth, static_cast<double>(smooth), 1e-5);
+        const long double derivative = std::hypot(u, v);
+        if (derivative == 0)
+            EXPECT_TRUE(std::isinf(got.distance));
+        else
+            EXPECT_NEAR(got.distance / static_cast<double>(2 * r * std::log(r) / derivative), 1.0, 1e-9);
+        const long double slope = std::atan2(y * u - x * v, x * u + y * v);
+        EXPECT_NEAR(got.slope, std::isfinite(static_cast<double>(slope)) ? static_cast<double>(slope) : 0.0, 3e-7);
+    }
+}
+
+// The lanes of a batch are independent: whatever the vector width and
+// whatever stands beside an orbit (orbits taking the formulas, a batch that
+// fills no whole vector), each orbit gets the bits finishExtras gives it
+// alone. This is what makes a kernel's extras equal the second pass's.
+TEST(EscapeExtras, EveryVectorWidthGivesEachOrbitOfABatchItsOwnBits) {
+    using namespace extras_lanes;
+    EscapedOrbits<64> orbits;
+    const int kOrbits = 37;
+    for (int k = 0; k < kOrbits; ++k) {
+        const double angle = 0.7 * k, radius = k % 5 == 0 ? 1e160 : 2.0 + 0.37 * k;
+        const double dr = k % 7 == 3 ? 1e200 : 10.0 + k, di = k % 11 == 4 ? 0.0 : -3.0 * k;
+        orbits.add(k, 20 + k, 20 + k + k % 3, radius * std::cos(angle), radius * std::sin(angle), dr, di,
+                   -0.5 + 0.01 * k, 0.3 - 0.02 * k);
+    }
+    const auto finish = [&](auto finisher) {
+        EscapedOrbits<64> copy = orbits;
+        finisher(copy);
+        return copy;
+    };
+    const EscapedOrbits<64> byWidth[] = {
+        finish([](EscapedOrbits<64> &o) { finishOrbits<1, true, PortableLanes<1>>(o, 1.0, true, true); }),
+        finish([](EscapedOrbits<64> &o) { finishOrbits<2, true, PortableLanes<2>>(o, 1.0, true, true); }),
+        finish([](EscapedOrbits<64> &o) { finishOrbits<4, true, PortableLanes<4>>(o, 1.0, true, true); }),
+        finish([](EscapedOrbits<64> &o) { finishOrbits<8, true, PortableLanes<8>>(o, 1.0, true, true); }),
+    };
+    for (int k = 0; k < kOrbits; ++k) {
+        SCOPED_TRACE(k);
+        const EscapeExtras alone = finishExtras(orbits.zr[k], orbits.zi[k], orbits.dr[k], orbits.di[k], 1.0,
+                                                static_cast<int>(orbits.steps[k]), orbits.cr[k], orbits.ci[k],
+                                                ExtrasWanted(), static_cast<int>(orbits.past[k]));
+        for (const EscapedOrbits<64> &o : byWidth) {
+            EXPECT_EQ(static_cast<float>(o.smooth[k]), alone.smooth);
+            EXPECT_EQ(o.distance[k], alone.distance);
+            EXPECT_EQ(static_cast<float>(o.slope[k]), alone.slope);
+        }
+    }
 }
 
 TEST(EscapeExtras, RowGivesEachPixelItsExtrasAndTheSetItsOwnValues) {
