@@ -155,40 +155,45 @@ TEST(DeepExtras, SmoothValuesFromTheCountingsEscapes) {
         {"escaping, 1e-300", squareAround(DeepReal("0.3"), DeepReal("0.01"), DeepReal("1e-300")), 1000},
     };
     constexpr int width = 37, height = 5; // not a multiple of any lane count
+    // Without a table the vector kernels step the pixels in cohorts, with one
+    // each lane on its own: both loops must hand out the escapes.
     for (const EscapeCase &c : cases) {
-        const auto picture = buildDeepPicture(c.region, width, height, c.limit);
-        for (const RowKernel kernel : {RowKernel::pointwise, RowKernel::scalar, RowKernel::avx2, RowKernel::avx512}) {
-            if (!rowKernelSupported(kernel))
-                continue;
-            SCOPED_TRACE(c.name + ", " + rowKernelName(kernel));
-            int escaped = 0;
-            for (int row = 0; row < height; ++row) {
-                std::vector<int> plain(width, -1), counts(width, -1);
-                countDeepRowWith(kernel, *picture, row, width, plain.data());
-                const std::complex<double> untouched(NAN, NAN);
-                std::vector<std::complex<double>> escapes(width, untouched);
-                countDeepRowWith(kernel, *picture, row, width, counts.data(), escapes.data());
-                ASSERT_EQ(counts, plain) << "row " << row;
-                std::vector<float> smooth(width, -1.0f);
-                deepSmoothRow(*picture, row, width, counts.data(), escapes.data(), smooth.data());
-                for (int column = 0; column < width; ++column) {
-                    SCOPED_TRACE("pixel " + std::to_string(column) + "," + std::to_string(row));
-                    if (counts[column] >= c.limit) {
-                        EXPECT_TRUE(std::isnan(escapes[column].real()));
-                        EXPECT_EQ(smooth[column], static_cast<float>(c.limit));
-                        continue;
+        for (const bool useBla : {true, false}) {
+            const auto picture = buildDeepPicture(c.region, width, height, c.limit, useBla);
+            for (const RowKernel kernel :
+                 {RowKernel::pointwise, RowKernel::scalar, RowKernel::avx2, RowKernel::avx512}) {
+                if (!rowKernelSupported(kernel))
+                    continue;
+                SCOPED_TRACE(c.name + (useBla ? ", table, " : ", no table, ") + rowKernelName(kernel));
+                int escaped = 0;
+                for (int row = 0; row < height; ++row) {
+                    std::vector<int> plain(width, -1), counts(width, -1);
+                    countDeepRowWith(kernel, *picture, row, width, plain.data());
+                    const std::complex<double> untouched(NAN, NAN);
+                    std::vector<std::complex<double>> escapes(width, untouched);
+                    countDeepRowWith(kernel, *picture, row, width, counts.data(), escapes.data());
+                    ASSERT_EQ(counts, plain) << "row " << row;
+                    std::vector<float> smooth(width, -1.0f);
+                    deepSmoothRow(*picture, row, width, counts.data(), escapes.data(), smooth.data());
+                    for (int column = 0; column < width; ++column) {
+                        SCOPED_TRACE("pixel " + std::to_string(column) + "," + std::to_string(row));
+                        if (counts[column] >= c.limit) {
+                            EXPECT_TRUE(std::isnan(escapes[column].real()));
+                            EXPECT_EQ(smooth[column], static_cast<float>(c.limit));
+                            continue;
+                        }
+                        ++escaped;
+                        EXPECT_GT(std::norm(escapes[column]), 4.0);
+                        ExtrasWanted onlySmooth;
+                        onlySmooth.distance = onlySmooth.slope = false;
+                        const float expected =
+                            deepEscapeExtras(*picture, picture->pixelOffset(column, row), counts[column], onlySmooth)
+                                .smooth;
+                        EXPECT_NEAR(smooth[column], expected, floatStep(expected));
                     }
-                    ++escaped;
-                    EXPECT_GT(std::norm(escapes[column]), 4.0);
-                    ExtrasWanted onlySmooth;
-                    onlySmooth.distance = onlySmooth.slope = false;
-                    const float expected =
-                        deepEscapeExtras(*picture, picture->pixelOffset(column, row), counts[column], onlySmooth)
-                            .smooth;
-                    EXPECT_NEAR(smooth[column], expected, floatStep(expected));
                 }
+                EXPECT_GT(escaped, 0);
             }
-            EXPECT_GT(escaped, 0);
         }
     }
 }
