@@ -177,10 +177,11 @@ private:
                 setInteriorExtras(*extras_, column, maxIterations_);
                 return;
             }
-            const int steps = static_cast<int>(count);
-            escaped_.add(column, steps, steps, x, y, dr, di, mapColumn(column), ci_);
+            // A swept vector may have filled the batch to the brim.
             if (escaped_.full())
                 flushExtras();
+            const int steps = static_cast<int>(count);
+            escaped_.add(column, steps, steps, x, y, dr, di, mapColumn(column), ci_);
         }
     }
 

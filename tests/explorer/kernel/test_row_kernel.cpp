@@ -225,38 +225,53 @@ TEST_F(RowRoutineWithEachKernel, ComputesThePlainLoopsCounts) {
 }
 
 TEST_F(RowRoutineWithEachKernel, CountsWithTheExtrasTheSecondPassGives) {
-    // A view whose rows cross the cardioid (pixels recognised without a
-    // step), the bulbs (cycles found) and long escaping orbits, at a limit
-    // that sends survivors to the lanes; the extras asked for in either set.
-    const int width = 53, height = 7, limit = 3000;
-    MandelbrotView view;
-    view.maxIterations = limit;
-    view.updateMapping(width, height);
-    ASSERT_TRUE(view.setRegion(-1.8, 0.45, -0.1, 0.75));
-    ColorContext colors;
-    colors.prepare(view);
-    for (bool derivative : {false, true}) {
-        for (RowKernel kernel : supportedKernels()) {
-            ASSERT_TRUE(selectRowKernel(kernel));
-            const std::string where = std::string(rowKernelName(kernel)) + (derivative ? ", all extras" : ", smooth");
-            for (int row = 0; row < height; ++row) {
-                std::vector<int> counts(width, -1);
-                std::vector<float> smooth(width, -1.0f), distance(width, -1.0f), slope(width, -1.0f);
-                const ExtrasRow extras{smooth.data(), derivative ? distance.data() : nullptr,
-                                       derivative ? slope.data() : nullptr};
-                std::vector<std::uint32_t> pixels(width, 0);
-                computeRow(view, colors, computeCount, row, width, counts.data(), extras, pixels.data());
-                std::vector<int> expected(width);
-                for (int column = 0; column < width; ++column)
-                    expected[column] = plainEscapeTime(view.xMap(column), view.yMap(row), limit);
-                ASSERT_EQ(counts, expected) << where << ", row " << row;
-                std::vector<float> smooth2(width, -1.0f), distance2(width, -1.0f), slope2(width, -1.0f);
-                extrasRow(view.xMap, view.yMap(row), width, limit, expected.data(),
-                          ExtrasRow{smooth2.data(), derivative ? distance2.data() : nullptr,
-                                    derivative ? slope2.data() : nullptr});
-                EXPECT_EQ(smooth, smooth2) << where << ", row " << row;
-                EXPECT_EQ(distance, distance2) << where << ", row " << row;
-                EXPECT_EQ(slope, slope2) << where << ", row " << row;
+    struct Case {
+        const char *name;
+        int width, height, limit;
+        double x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        // Rows crossing the cardioid (pixels recognised without a step), the
+        // bulbs (cycles found) and long escaping orbits, at a limit that
+        // sends survivors to the lanes.
+        {"bulbs and long orbits", 53, 7, 3000, -1.8, 0.45, -0.1, 0.75},
+        // Rows wide enough to fill the batch of escaped orbits many times
+        // over, by swept vectors and by single orbits in every order (one
+        // batch filled to the brim by a vector, then an orbit from the lanes).
+        {"wide rows of the whole set", 1920, 6, 1000, -2.2, 0.8, -0.6, 0.6},
+    };
+    for (const Case &c : cases) {
+        MandelbrotView view;
+        view.maxIterations = c.limit;
+        view.updateMapping(c.width, c.height);
+        ASSERT_TRUE(view.setRegion(c.x0, c.y0, c.x1, c.y1));
+        ColorContext colors;
+        colors.prepare(view);
+        const int width = c.width;
+        for (bool derivative : {false, true}) {
+            for (RowKernel kernel : supportedKernels()) {
+                ASSERT_TRUE(selectRowKernel(kernel));
+                const std::string where =
+                    std::string(c.name) + ", " + rowKernelName(kernel) + (derivative ? ", all extras" : ", smooth");
+                for (int row = 0; row < c.height; ++row) {
+                    std::vector<int> counts(width, -1);
+                    std::vector<float> smooth(width, -1.0f), distance(width, -1.0f), slope(width, -1.0f);
+                    const ExtrasRow extras{smooth.data(), derivative ? distance.data() : nullptr,
+                                           derivative ? slope.data() : nullptr};
+                    std::vector<std::uint32_t> pixels(width, 0);
+                    computeRow(view, colors, computeCount, row, width, counts.data(), extras, pixels.data());
+                    std::vector<int> expected(width);
+                    for (int column = 0; column < width; ++column)
+                        expected[column] = plainEscapeTime(view.xMap(column), view.yMap(row), c.limit);
+                    ASSERT_EQ(counts, expected) << where << ", row " << row;
+                    std::vector<float> smooth2(width, -1.0f), distance2(width, -1.0f), slope2(width, -1.0f);
+                    extrasRow(view.xMap, view.yMap(row), width, c.limit, expected.data(),
+                              ExtrasRow{smooth2.data(), derivative ? distance2.data() : nullptr,
+                                        derivative ? slope2.data() : nullptr});
+                    EXPECT_EQ(smooth, smooth2) << where << ", row " << row;
+                    EXPECT_EQ(distance, distance2) << where << ", row " << row;
+                    EXPECT_EQ(slope, slope2) << where << ", row " << row;
+                }
             }
         }
     }
