@@ -75,6 +75,7 @@ struct EscapedOrbits {
     alignas(64) std::int64_t past[kCapacity];  // steps already made past the escape
     alignas(64) std::int64_t steps[kCapacity]; // steps made in all
     alignas(64) double column[kCapacity]; // where the result goes
+    alignas(64) double r2[kCapacity];     // |z|^2 once the steps are made
     int size = 0;
 
     // Results, by the order of adding, once finished (smooth and slope are
@@ -242,6 +243,11 @@ void finishOrbits(EscapedOrbits<kCapacity> &o, double unit, bool distance, bool 
         o.steps[k] = 0;
     }
     const Real far = Real{} + kExtrasRadius * kExtrasRadius;
+    // First the steps of every vector, then the values of every vector. Each
+    // vector's logarithms and arc tangent are one long chain of dependent
+    // operations (two divisions among them), and the steps' loop ends in a
+    // branch the processor seldom predicts; apart, the values' loop has no
+    // branch, so the processor overlaps the chains of neighbouring vectors.
     for (int first = 0; first < padded; first += kWidth) {
         Real x = load<Real>(o.zr + first), y = load<Real>(o.zi + first);
         Real dr = {}, di = {};
@@ -270,41 +276,69 @@ void finishOrbits(EscapedOrbits<kCapacity> &o, double unit, bool distance, bool 
             r2 = x * x + y * y;
             past -= moving;
         }
+        store(o.zr + first, x);
+        store(o.zi + first, y);
+        if constexpr (kDerivative) {
+            store(o.dr + first, dr);
+            store(o.di + first, di);
+        }
+        store(o.r2 + first, r2);
+        // Steps in all.
+        const Bits made = loadBits<Bits>(o.steps + first) + (past - past0);
+        std::memcpy(o.steps + first, &made, sizeof made);
+    }
+    bool anyOff = false;
+    for (int first = 0; first < padded; first += kWidth) {
+        const Real x = load<Real>(o.zr + first), y = load<Real>(o.zi + first);
+        const Real r2 = load<Real>(o.r2 + first);
         // Steps in all, plus one, as doubles (exactly: they are far below 2^52).
-        const Bits made = loadBits<Bits>(o.steps + first) + (past - past0) + 1;
+        const Bits made = loadBits<Bits>(o.steps + first) + 1;
         const Real madeReal = (Real)(made | 0x4330000000000000LL) - 4503599627370496.0;
         const Real log2R2 = log2Lanes<kWidth>(r2);
         store(o.smooth + first, madeReal - log2Lanes<kWidth>(0.5 * log2R2));
         // Lanes outside the series' ranges, for each value.
         const Bits offR2 = ~((r2 >= kLowest) & (r2 <= kHighest));
-        Bits offDistance = offR2, offSlope = offR2;
-        if (distance) {
-            const Real d2 = dr * dr + di * di;
-            offDistance |= ~((d2 >= kLowest) & (d2 <= kHighest));
-            // 2 |z| ln|z| / |dz| = sqrt(r2) ln(r2) / sqrt(d2).
-            store(o.distance + first, Isa::sqrt(r2) * (log2R2 * kLn2) / Isa::sqrt(d2));
+        Bits off = offR2;
+        if constexpr (kDerivative) {
+            const Real dr = load<Real>(o.dr + first), di = load<Real>(o.di + first);
+            if (distance) {
+                const Real d2 = dr * dr + di * di;
+                off |= ~((d2 >= kLowest) & (d2 <= kHighest));
+                // 2 |z| ln|z| / |dz| = sqrt(r2) ln(r2) / sqrt(d2).
+                store(o.distance + first, Isa::sqrt(r2) * (log2R2 * kLn2) / Isa::sqrt(d2));
+            }
+            if (slope) {
+                // z / dz has the direction of z * conj(dz).
+                const Real sy = y * dr - x * di;
+                const Real sx = x * dr + y * di;
+                const Real ax = (Real)((Bits)sx & 0x7FFFFFFFFFFFFFFFLL);
+                const Real ay = (Real)((Bits)sy & 0x7FFFFFFFFFFFFFFFLL);
+                const Real hi = ax > ay ? ax : ay;
+                off |= ~((hi >= kLowest) & (hi <= kHighest));
+                store(o.slope + first, atan2Lanes<kWidth>(sy, sx));
+            }
         }
-        if (slope) {
-            // z / dz has the direction of z * conj(dz).
-            const Real sy = y * dr - x * di;
-            const Real sx = x * dr + y * di;
-            const Real ax = (Real)((Bits)sx & 0x7FFFFFFFFFFFFFFFLL);
-            const Real ay = (Real)((Bits)sy & 0x7FFFFFFFFFFFFFFFLL);
-            const Real hi = ax > ay ? ax : ay;
-            offSlope |= ~((hi >= kLowest) & (hi <= kHighest));
-            store(o.slope + first, atan2Lanes<kWidth>(sy, sx));
-        }
-        if (!Isa::any(offR2 | (distance ? offDistance : offR2) | (slope ? offSlope : offR2)))
-            continue;
-        // The rare lanes outside them (padding lanes are not) take the library's functions.
-        for (int lane = 0; lane < kWidth && first + lane < used; ++lane) {
-            const int k = first + lane;
-            if (offR2[lane])
-                o.smooth[k] = librarySmooth(static_cast<int>(made[lane]) - 1, x[lane], y[lane]);
-            if (distance && offDistance[lane])
-                o.distance[k] = libraryDistance(x[lane], y[lane], dr[lane], di[lane]);
-            if (slope && offSlope[lane])
-                o.slope[k] = librarySlope(x[lane], y[lane], dr[lane], di[lane]);
+        // Without a branch: the rare lanes are looked for once, below.
+        anyOff |= Isa::any(off);
+    }
+    if (!anyOff)
+        return;
+    // The rare lanes outside them (padding lanes are not) take the library's
+    // functions, each value only where it is off its own range.
+    for (int k = 0; k < used; ++k) {
+        const double x = o.zr[k], y = o.zi[k], r2 = o.r2[k];
+        const bool offR2 = !(r2 >= kLowest && r2 <= kHighest);
+        if (offR2)
+            o.smooth[k] = librarySmooth(static_cast<int>(o.steps[k]), x, y);
+        if constexpr (kDerivative) {
+            const double dr = o.dr[k], di = o.di[k];
+            const double d2 = dr * dr + di * di;
+            if (distance && (offR2 || !(d2 >= kLowest && d2 <= kHighest)))
+                o.distance[k] = libraryDistance(x, y, dr, di);
+            const double ax = std::fabs(x * dr + y * di), ay = std::fabs(y * dr - x * di);
+            const double hi = ax > ay ? ax : ay;
+            if (slope && (offR2 || !(hi >= kLowest && hi <= kHighest)))
+                o.slope[k] = librarySlope(x, y, dr, di);
         }
     }
 }
