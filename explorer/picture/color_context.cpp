@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "explorer/colour/color_scale.h"
 #include "explorer/colour/palette.h"
@@ -149,6 +154,20 @@ inline std::uint32_t shadedByte(std::uint32_t c, std::uint32_t shade) {
     return (c * shade + 0x8000u) >> 16;
 }
 
+// t clamped to [0, 1], a NaN to 0, by the processor's minimum and maximum:
+// written as comparisons, the compiler turned them into branches, which
+// were mispredicted wherever the smooth values crossed the picture's bands.
+[[gnu::always_inline]] inline double clampToUnit(double t) {
+#if defined(__SSE2__)
+    // maxsd returns its second operand unless the first is greater (NaN too).
+    const __m128d above = _mm_max_sd(_mm_set_sd(t), _mm_setzero_pd());
+    return _mm_cvtsd_f64(_mm_min_sd(above, _mm_set_sd(1.0)));
+#else
+    t = 0.0 < t ? t : 0.0;
+    return t < 1.0 ? t : 1.0;
+#endif
+}
+
 } // namespace
 
 // The distance's darkening and the slope's light on a colour.
@@ -214,17 +233,20 @@ void ColorContext::depthRowColors(int width, const int *counts, const float *smo
     // depthPixel's steps, with a NaN position at the table's first entry as
     // nearest() puts it.
     const std::uint32_t *table = positionTable.data();
-    const bool shading = depth.distance || depth.slope;
-    for (int column = 0; column < width; ++column) {
-        const int count = counts[column];
-        const double value =
-            depth.smooth ? (bySmooth ? static_cast<double>(smooth[column]) : 0.0) : static_cast<double>(count);
-        double t = value * scaledLimitInverse;
-        t = t >= 0.0 ? t : 0.0;
-        t = t <= 1.0 ? t : 1.0;
-        std::uint32_t colour = table[static_cast<std::size_t>(t * kPositionSteps + 0.5)];
-        if (shading)
-            colour = shaded(colour, byDistance ? distance[column] : 0.0f, bySlope ? slope[column] : 0.0f);
-        pixels[column] = count == maxIterations ? centerPixel : colour;
-    }
+    const auto rowLoop = [&](auto shading) {
+        for (int column = 0; column < width; ++column) {
+            const int count = counts[column];
+            const double value =
+                depth.smooth ? (bySmooth ? static_cast<double>(smooth[column]) : 0.0) : static_cast<double>(count);
+            const double t = clampToUnit(value * scaledLimitInverse);
+            std::uint32_t colour = table[static_cast<int>(t * kPositionSteps + 0.5)];
+            if constexpr (decltype(shading)::value)
+                colour = shaded(colour, byDistance ? distance[column] : 0.0f, bySlope ? slope[column] : 0.0f);
+            pixels[column] = count == maxIterations ? centerPixel : colour;
+        }
+    };
+    if (depth.distance || depth.slope)
+        rowLoop(std::true_type());
+    else
+        rowLoop(std::false_type());
 }
