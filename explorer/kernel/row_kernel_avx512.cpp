@@ -52,6 +52,7 @@ struct Avx512Ops {
     static void storeCount(std::int64_t *p, Count c) { _mm512_storeu_si512(p, c); }
     static Count splatCount(std::int64_t v) { return _mm512_set1_epi64(v); }
     static Count addCounts(Count a, Count b) { return _mm512_add_epi64(a, b); }
+    static Count subCounts(Count a, Count b) { return _mm512_sub_epi64(a, b); }
     static Count halfCounts(Count c) { return _mm512_mask_srli_epi64(c, 0xFF, c, 1); }
 
     static Mask maskFromBits(unsigned bits) { return static_cast<Mask>(bits); }
@@ -73,6 +74,25 @@ struct Avx512Ops {
     }
     static void compressStoreCount(std::int64_t *p, unsigned bits, Count c) {
         _mm512_storeu_si512(p, _mm512_maskz_compress_epi64(static_cast<Mask>(bits), c));
+    }
+    // Lanes with t <= bound, NaN not.
+    static Mask within(Real t, Real bound) { return _mm512_cmp_pd_mask(t, bound, _CMP_LE_OQ); }
+    // The lanes of m only, the others left as they are in memory: the
+    // counter keeps escaped orbits this way, off the chain of steps (a store
+    // waits for nothing that follows it). Written as the one instruction,
+    // since GCC 12 keeps the loop's vectors in memory around its
+    // masked-store intrinsics (slower than the blends they replace); the
+    // compiler does not see these stores, so the counter calls storedActive
+    // on the memory before it reads any of it.
+    static void storeActive(double *p, Mask m, Real v) {
+        asm volatile("vmovupd %1, (%0)%{%2%}" : : "r"(p), "v"(v), "Yk"(m));
+    }
+    static void storeActiveCount(std::int64_t *p, Mask m, Count c) {
+        asm volatile("vmovdqu64 %1, (%0)%{%2%}" : : "r"(p), "v"(c), "Yk"(m));
+    }
+    template <class Memory>
+    static void storedActive(Memory &memory) {
+        asm volatile("" : "+m"(memory));
     }
     static Real select(unsigned bits, Real a, Real b) { return _mm512_mask_mov_pd(b, static_cast<Mask>(bits), a); }
     static Real blend(Mask m, Real a, Real b) { return _mm512_mask_mov_pd(b, m, a); }

@@ -51,13 +51,16 @@
 // Extras. The depth colourings need an escaped orbit's last z, and for
 // distance and slope its derivative dz/dc; iterating every escaped orbit a
 // second time would cost many times the counting. With kCarry above
-// Carry::count an escaped lane stops changing at its escape (a blend per
-// step), so it holds the z of its count, and with Carry::derivative the
-// lanes carry dz/dc too, in escapeExtras's operations and order. Escaped
-// orbits then go to a batch whose steps past the escape and logarithms are
-// made in vector lanes, a batch at a time (extras_lanes.h). Neither changes
-// a count: counting stops at the escape as before, and the lanes still
-// counted make the same operations as before. Plain counting (Carry::count)
+// Carry::count the lanes hand out each escaped orbit, and with
+// Carry::derivative they carry dz/dc too, in escapeExtras's operations and
+// order. Where the instruction set stores by a mask (AVX-512), the lanes
+// run on past the escape as when counting and store the orbit as it leaves
+// kExtrasRadius (see kStoresEscape); elsewhere an escaped lane stops
+// changing at its escape (a blend per step). Escaped orbits then go to a
+// batch whose remaining steps past the escape and logarithms are made in
+// vector lanes, a batch at a time (extras_lanes.h): the same steps from the
+// same z, whichever loop made them, so the same bits. Neither changes a
+// count: the lanes count exactly as before. Plain counting (Carry::count)
 // compiles to the loop without either.
 #pragma once
 
@@ -132,15 +135,71 @@ public:
     }
 
 private:
+    // How an escaped lane's orbit reaches the extras. Where Ops can store
+    // the lanes of a vector by a mask, the lanes run on past the escape
+    // exactly as when counting only, and each step stores the new z (with
+    // dz/dc and the number of steps it took) in every lane whose last z was
+    // within kExtrasRadius, a store that is no part of the chain from one z
+    // to the next. So at its check an escaped lane has stored the first z
+    // beyond kExtrasRadius, which is where the batch's steps past the escape
+    // would have stopped, or the last z it reached: the batch has few or no
+    // steps left to make. (An orbit never comes back inside the radius once
+    // beyond it, and overflows to infinity and NaN only later, so the stores
+    // need no mask of their own that would be carried from step to step.)
+    // Without such a store a blend per step holds an escaped lane at its
+    // escape instead, which makes every step wait for its test.
+    static constexpr bool kStoresEscape =
+        kCarry != Carry::count &&
+        requires(double *p, std::int64_t *q, Mask m, Real v, Count c, int &memory) {
+            Ops::within(v, v);
+            Ops::storeActive(p, m, v);
+            Ops::storeActiveCount(q, m, c);
+            Ops::storedActive(memory);
+        };
+    static constexpr bool kHoldsEscape = kCarry != Carry::count && !kStoresEscape;
+
+    // Where a vector's lanes store their z, dz/dc and steps (kStoresEscape),
+    // slot by slot from `base`.
+    struct EscapeStore {
+        double *x = nullptr, *y = nullptr, *dr = nullptr, *di = nullptr;
+        std::int64_t *steps = nullptr;
+        EscapeStore at(int base) const {
+            if constexpr (kStoresEscape)
+                return {x + base, y + base, dr + base, di + base, steps + base};
+            else
+                return {};
+        }
+    };
+    // Each slot's stored z and dz/dc (dz/dc is not written under
+    // Carry::lastZ), and the steps the loop had made to reach them. Each
+    // loop keeps its own on the stack: stores into the counter's members
+    // would keep the compiler from holding the loop's vectors in registers.
+    struct EscapeArrays {
+        alignas(64) double x[kSlots];
+        alignas(64) double y[kSlots];
+        alignas(64) double dr[kSlots];
+        alignas(64) double di[kSlots];
+        alignas(64) std::int64_t steps[kSlots];
+    };
+    struct NoEscapes {};
+    using EscapeState = std::conditional_t<kStoresEscape, EscapeArrays, NoEscapes>;
+    template <class Arrays>
+    static EscapeStore escapeStore(Arrays &arrays) {
+        if constexpr (kStoresEscape)
+            return {arrays.x, arrays.y, arrays.dr, arrays.di, arrays.steps};
+        else
+            return {};
+    }
+
     // One step of the plain loop for every lane of a vector; see "Extras"
     // for what kCarry adds (dr and di are untouched under Carry::count).
-    // With extras an escaped lane stops changing at its escape, so that it
-    // holds the z (and dz/dc) of its count until its check; the batch of
-    // escaped orbits makes the steps past the escape for whole vectors at
-    // once, which is cheaper than carrying a second mask and count here.
+    // With extras an escaped lane's z (and dz/dc) of its count is kept until
+    // its check (see kStoresEscape); the batch of escaped orbits makes the
+    // steps past the escape for whole vectors at once, which is cheaper than
+    // carrying a second mask and count here.
     [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Real &dr, Real &di,
                                                    Mask &active, Count &count, Real cr, Real ci, Real four,
-                                                   Count one) {
+                                                   Count one, const EscapeStore &escape, Count stepsAfter) {
         const Real r2 = Ops::add(xx, yy);
         active = Ops::stillBounded(active, r2, four);
         count = Ops::countActive(count, active, one);
@@ -151,27 +210,47 @@ private:
             const Real im = Ops::add(Ops::mul(x, di), Ops::mul(y, dr));
             const Real nextDr = Ops::add(Ops::add(re, re), Ops::splat(1.0));
             const Real nextDi = Ops::add(im, im);
-            dr = Ops::blend(active, nextDr, dr);
-            di = Ops::blend(active, nextDi, di);
+            if constexpr (kHoldsEscape) {
+                dr = Ops::blend(active, nextDr, dr);
+                di = Ops::blend(active, nextDi, di);
+            } else {
+                dr = nextDr;
+                di = nextDi;
+            }
         }
         Real nextX = Ops::add(Ops::sub(xx, yy), cr);
         Real nextY = Ops::add(Ops::mul(Ops::add(x, x), y), ci);
-        if constexpr (kCarry == Carry::count) {
-            x = nextX;
-            y = nextY;
-        } else {
+        if constexpr (kHoldsEscape) {
             x = Ops::blend(active, nextX, x);
             y = Ops::blend(active, nextY, y);
+        } else {
+            x = nextX;
+            y = nextY;
         }
         xx = Ops::mul(x, x);
         yy = Ops::mul(y, y);
+        if constexpr (kStoresEscape) {
+            // The new z while the last was inside kExtrasRadius; see
+            // kStoresEscape.
+            const Mask near = Ops::within(r2, Ops::splat(kExtrasRadius * kExtrasRadius));
+            Ops::storeActive(escape.x, near, x);
+            Ops::storeActive(escape.y, near, y);
+            Ops::storeActiveCount(escape.steps, near, stepsAfter);
+            if constexpr (kCarry == Carry::derivative) {
+                Ops::storeActive(escape.dr, near, dr);
+                Ops::storeActive(escape.di, near, di);
+            }
+        }
     }
 
     // Hands a finished column's orbit, stopped at its escape, to the extras
     // (nothing when counting only): escaped orbits wait in a batch whose
     // extras are finished in vector lanes when it is full, and at the end of
     // the row.
-    void storeColumnExtras(int column, std::int64_t count, double x, double y, double dr, double di) {
+    // The orbit stands at z, dz/dc after stepsMade steps (its count unless
+    // it ran on past the escape).
+    void storeColumnExtras(int column, std::int64_t count, double x, double y, double dr, double di,
+                           std::int64_t stepsMade) {
         if constexpr (kCarry != Carry::count) {
             if (count >= maxIterations_ || count <= 0) {
                 setInteriorExtras(*extras_, column, maxIterations_);
@@ -180,8 +259,8 @@ private:
             // A swept vector may have filled the batch to the brim.
             if (escaped_.full())
                 flushExtras();
-            const int steps = static_cast<int>(count);
-            escaped_.add(column, steps, steps, x, y, dr, di, mapColumn(column), ci_);
+            escaped_.add(column, static_cast<int>(count), static_cast<int>(stepsMade), x, y, dr, di, mapColumn(column),
+                         ci_);
         }
     }
 
@@ -200,44 +279,51 @@ private:
         }
     }
 
-    // The swept vector's escaped lanes (bits of `lanes`, which stopped at
-    // their escape: steps = count) go to the batch of escaped orbits
-    // together: most pixels escape in the sweep, and this costs a few
-    // (compressing) vector stores instead of a call per pixel.
-    void handOverSwept(unsigned lanes, int base, Real x, Real y, Real dr, Real di, Real cr, Count count) {
+    // The swept vector's escaped lanes (bits of `lanes`, which stand at z,
+    // dz/dc after `made` steps, `count` at their escape) go to the batch of
+    // escaped orbits together: most pixels escape in the sweep, and this
+    // costs a few (compressing) vector stores instead of a call per pixel.
+    void handOverSwept(unsigned lanes, int base, Real x, Real y, Real dr, Real di, Real cr, Count count,
+                       Count made) {
         if constexpr (kCarry != Carry::count) {
             if (!escaped_.roomFor(kLanes))
                 flushExtras();
             const int at = escaped_.size;
             if constexpr (requires { Ops::compressStore(escaped_.zr, 0u, x); }) {
-                const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
-                Ops::compressStore(escaped_.zr + at, lanes, x);
-                Ops::compressStore(escaped_.zi + at, lanes, y);
-                if constexpr (kCarry == Carry::derivative) {
-                    Ops::compressStore(escaped_.dr + at, lanes, dr);
-                    Ops::compressStore(escaped_.di + at, lanes, di);
+                // Orbits that ran on further than the batch's steps would
+                // have gone are the batch's add's business, one by one.
+                const Count furthest = Ops::addCounts(count, Ops::splatCount(kExtrasMaxSteps));
+                if ((Ops::atLeast(furthest, made) & lanes) == lanes) {
+                    const Real columns = Ops::add(Ops::splat(static_cast<double>(base)), Ops::iota());
+                    Ops::compressStore(escaped_.zr + at, lanes, x);
+                    Ops::compressStore(escaped_.zi + at, lanes, y);
+                    if constexpr (kCarry == Carry::derivative) {
+                        Ops::compressStore(escaped_.dr + at, lanes, dr);
+                        Ops::compressStore(escaped_.di + at, lanes, di);
+                    }
+                    Ops::compressStore(escaped_.cr + at, lanes, cr);
+                    Ops::compressStore(escaped_.column + at, lanes, columns);
+                    // Whole vectors from at, room for them checked above.
+                    Ops::store(escaped_.ci + at, Ops::splat(ci_));
+                    Ops::compressStoreCount(escaped_.past + at, lanes, Ops::subCounts(made, count));
+                    Ops::compressStoreCount(escaped_.steps + at, lanes, made);
+                    escaped_.size = at + __builtin_popcount(lanes);
+                    return;
                 }
-                Ops::compressStore(escaped_.cr + at, lanes, cr);
-                Ops::compressStore(escaped_.column + at, lanes, columns);
-                // Whole vectors from at, room for them checked above.
-                Ops::store(escaped_.ci + at, Ops::splat(ci_));
-                Ops::storeCount(escaped_.past + at, Ops::splatCount(0));
-                Ops::compressStoreCount(escaped_.steps + at, lanes, count);
-                escaped_.size = at + __builtin_popcount(lanes);
-            } else {
-                double xs[kLanes], ys[kLanes], drs[kLanes], dis[kLanes], crs[kLanes];
-                std::int64_t counts[kLanes];
-                Ops::store(xs, x);
-                Ops::store(ys, y);
-                Ops::store(drs, dr);
-                Ops::store(dis, di);
-                Ops::store(crs, cr);
-                Ops::storeCount(counts, count);
-                for (unsigned bits = lanes; bits != 0; bits &= bits - 1) {
-                    const int lane = lowestLane(bits);
-                    escaped_.add(base + lane, static_cast<int>(counts[lane]), static_cast<int>(counts[lane]),
-                                 xs[lane], ys[lane], drs[lane], dis[lane], crs[lane], ci_);
-                }
+            }
+            double xs[kLanes], ys[kLanes], drs[kLanes], dis[kLanes], crs[kLanes];
+            std::int64_t counts[kLanes], steps[kLanes];
+            Ops::store(xs, x);
+            Ops::store(ys, y);
+            Ops::store(drs, dr);
+            Ops::store(dis, di);
+            Ops::store(crs, cr);
+            Ops::storeCount(counts, count);
+            Ops::storeCount(steps, made);
+            for (unsigned bits = lanes; bits != 0; bits &= bits - 1) {
+                const int lane = lowestLane(bits);
+                escaped_.add(base + lane, static_cast<int>(counts[lane]), static_cast<int>(steps[lane]), xs[lane],
+                             ys[lane], drs[lane], dis[lane], crs[lane], ci_);
             }
         }
     }
@@ -317,11 +403,16 @@ private:
             active[v] = Ops::maskFromBits(active_[v]);
             count[v] = Ops::loadCount(count_ + base);
         }
+        EscapeState escapes;
+        const EscapeStore escape = escapeStore(escapes);
         for (int g = 0; g < kGroup; ++g) {
 #pragma GCC unroll 8
             for (int v = 0; v < kUsed; ++v)
-                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one);
+                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one,
+                     escape.at(v * kLanes), Ops::splatCount(g + 1));
         }
+        if constexpr (kStoresEscape)
+            Ops::storedActive(escapes);
         const Count limit = Ops::splatCount(maxIterations_);
         const Count groupLength = Ops::splatCount(kGroup);
         for (int v = 0; v < kUsed; ++v) {
@@ -330,8 +421,8 @@ private:
             // group. Reading this from the counts rather than from the masks
             // keeps the masks local to the loop, which lets the compiler hold
             // them in mask registers.
-            const unsigned act =
-                Ops::atLeast(count[v], Ops::addCounts(Ops::loadCount(count_ + base), groupLength)) & live_[v];
+            const Count start = Ops::loadCount(count_ + base);
+            const unsigned act = Ops::atLeast(count[v], Ops::addCounts(start, groupLength)) & live_[v];
             const unsigned cycled =
                 (Ops::sameBits(x[v], Ops::load(savedX_ + base)) & Ops::sameBits(y[v], Ops::load(savedY_ + base))) |
                 (Ops::sameBits(x[v], Ops::load(lastX_ + base)) & Ops::sameBits(y[v], Ops::load(lastY_ + base)));
@@ -360,9 +451,14 @@ private:
                 Ops::storeCount(nextCheck_ + base,
                                 Ops::selectCount(due, Ops::addCounts(count[v], longer), nextCheck));
             }
+            if constexpr (kStoresEscape) {
+                // Steps in all, from the group's.
+                if (done != 0)
+                    Ops::storeCount(escapes.steps + base, Ops::addCounts(Ops::loadCount(escapes.steps + base), start));
+            }
             for (unsigned bits = done; bits != 0; bits &= bits - 1) {
                 const int slot = base + lowestLane(bits);
-                finishSlot(slot, (act >> (slot - base)) & 1u);
+                finishSlot(slot, (act >> (slot - base)) & 1u, escapes);
                 fillSlot(slot);
             }
         }
@@ -437,12 +533,23 @@ private:
     }
 
     // A lane still active at its check either cycled or used up the limit.
-    void finishSlot(int slot, bool stillActive) {
+    // An escaped lane's z (and dz/dc) are in escapes (kStoresEscape).
+    void finishSlot(int slot, bool stillActive, const EscapeState &escapes) {
         const std::int64_t count = count_[slot];
         const int result = stillActive || count >= maxIterations_ ? maxIterations_ : static_cast<int>(count);
         counts_[column_[slot]] = result;
-        if constexpr (kCarry != Carry::count)
-            storeColumnExtras(column_[slot], result, x_[slot], y_[slot], dr_[slot], di_[slot]);
+        if constexpr (kStoresEscape) {
+            // Only escaped lanes have stored anything that is read.
+            if (result >= maxIterations_) {
+                setInteriorExtras(*extras_, column_[slot], maxIterations_);
+                return;
+            }
+            const bool derivative = kCarry == Carry::derivative;
+            storeColumnExtras(column_[slot], result, escapes.x[slot], escapes.y[slot],
+                              derivative ? escapes.dr[slot] : 0.0, derivative ? escapes.di[slot] : 0.0,
+                              escapes.steps[slot]);
+        } else if constexpr (kCarry != Carry::count)
+            storeColumnExtras(column_[slot], result, x_[slot], y_[slot], dr_[slot], di_[slot], result);
     }
 
     // Loads the next survivor into the slot, or makes it idle when the row has
@@ -502,6 +609,8 @@ private:
         const Real srcMin = Ops::splat(xMap_.srcMin);
         const Real factor = Ops::splat(xMap_.factor);
         const Real dstMin = Ops::splat(xMap_.dstMin);
+        EscapeState escapes{}; // whole vectors of it are handed over
+        const EscapeStore escape = escapeStore(escapes);
         for (int first = begin; first < end; first += kSlots) {
             Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors], dr[kVectors], di[kVectors];
             Mask active[kVectors];
@@ -528,7 +637,8 @@ private:
                 for (int s = 0; s < 4; ++s) {
 #pragma GCC unroll 8
                     for (int v = 0; v < kVectors; ++v)
-                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one);
+                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one,
+                             escape.at(v * kLanes), Ops::splatCount(swept + s + 1));
                 }
                 swept += 4;
                 const Count all = Ops::splatCount(swept);
@@ -538,6 +648,8 @@ private:
                 if (any == 0)
                     break;
             }
+            if constexpr (kStoresEscape)
+                Ops::storedActive(escapes);
             // Finished lanes store their counts directly; the others are
             // collected in column order.
             const Count all = Ops::splatCount(swept);
@@ -557,8 +669,16 @@ private:
                     const unsigned escaped = finished & ~Ops::atLeast(finalCount, limit);
                     if (const unsigned inside = finished & ~escaped)
                         setInteriorLanes(inside, base);
-                    if (escaped != 0)
-                        handOverSwept(escaped, base, x[v], y[v], dr[v], di[v], cr[v], finalCount);
+                    if (escaped != 0) {
+                        if constexpr (kStoresEscape) {
+                            const int at = v * kLanes;
+                            handOverSwept(escaped, base, Ops::load(escapes.x + at), Ops::load(escapes.y + at),
+                                          Ops::load(escapes.dr + at), Ops::load(escapes.di + at), cr[v],
+                                          finalCount, Ops::loadCount(escapes.steps + at));
+                        } else {
+                            handOverSwept(escaped, base, x[v], y[v], dr[v], di[v], cr[v], finalCount, finalCount);
+                        }
+                    }
                 }
                 if (survivors == 0)
                     continue;

@@ -239,6 +239,10 @@ TEST_F(RowRoutineWithEachKernel, CountsWithTheExtrasTheSecondPassGives) {
         // over, by swept vectors and by single orbits in every order (one
         // batch filled to the brim by a vector, then an orbit from the lanes).
         {"wide rows of the whole set", 1920, 6, 1000, -2.2, 0.8, -0.6, 0.6},
+        // A limit the sweep runs to: lanes that escaped early go on beside
+        // the others for up to 200 steps, past infinity to NaN, and must
+        // still hand out the orbit as it was near their escape.
+        {"rows swept to the limit", 700, 5, 200, -2.2, 0.8, -0.9, 0.9},
     };
     for (const Case &c : cases) {
         MandelbrotView view;
