@@ -81,9 +81,11 @@ struct Avx512Ops {
     // counter keeps escaped orbits this way, off the chain of steps (a store
     // waits for nothing that follows it). Written as the one instruction,
     // since GCC 12 keeps the loop's vectors in memory around its
-    // masked-store intrinsics (slower than the blends they replace); the
+    // masked-store intrinsics (slower than the blends they replace). The
     // compiler does not see these stores, so the counter calls storedActive
-    // on the memory before it reads any of it.
+    // on the memory after writing it itself and before reading it: the
+    // compiler then takes it as read and changed there, and keeps its own
+    // accesses on their side of the stores.
     static void storeActive(double *p, Mask m, Real v) {
         asm volatile("vmovupd %1, (%0)%{%2%}" : : "r"(p), "v"(v), "Yk"(m));
     }

@@ -610,6 +610,8 @@ private:
         const Real factor = Ops::splat(xMap_.factor);
         const Real dstMin = Ops::splat(xMap_.dstMin);
         EscapeState escapes{}; // whole vectors of it are handed over
+        if constexpr (kStoresEscape)
+            Ops::storedActive(escapes); // the zeros written before the lanes' stores
         const EscapeStore escape = escapeStore(escapes);
         for (int first = begin; first < end; first += kSlots) {
             Real x[kVectors], y[kVectors], xx[kVectors], yy[kVectors], cr[kVectors], dr[kVectors], di[kVectors];
