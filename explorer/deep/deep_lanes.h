@@ -322,11 +322,11 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         const Real d2 = Ops::add(Ops::mul(dr, dr), Ops::mul(di, di));
         return Ops::bits(Ops::andMask(Ops::lessEqual(d2, up2), Ops::lessEqual(low2, d2)));
     };
-    // The bounds as squares to compare |dz|^2 with, narrowed by far more
-    // than the rounding of the squares.
-    const auto squares = [](double up, double low, Real &up2, Real &low2) {
-        up2 = Ops::splat(up >= 0.0 ? up * up * (1.0 - 0x1p-40) : -1.0);
-        low2 = Ops::splat(low * low * (1.0 + 0x1p-40));
+    const auto squares = [](double up, double low, Real &up2V, Real &low2V) {
+        double up2 = 0.0, low2 = 0.0;
+        StepBounds::squared(up, low, up2, low2);
+        up2V = Ops::splat(up2);
+        low2V = Ops::splat(low2);
     };
 
     std::vector<int> plainVectors(capacity / V), testedVectors(capacity / V), halfVectors(capacity / V);
