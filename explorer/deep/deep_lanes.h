@@ -107,16 +107,18 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         cslot[count] = slot;
         ++count;
     };
-    // Drops the entries that left, keeping the order. (The largest offset
-    // is kept in a local: through the captured reference the compiler keeps
-    // it in memory, and the loop waits on each store.)
+    // The larger of two offsets by value: std::max's reference makes the
+    // compiler keep a running maximum in memory, and a loop over the cohort
+    // then waits on a store at every entry.
+    const auto larger = [](double a, double b) { return a < b ? b : a; };
+    // Drops the entries that left, keeping the order.
     const auto compact = [&] {
         int kept = 0;
         while (kept < count && clive[kept])
             ++kept;
         double most = 0.0;
         for (int i = 0; i < kept; ++i)
-            most = std::max(most, coff[i]);
+            most = larger(most, coff[i]);
         for (int i = kept; i < count; ++i) {
             if (!clive[i])
                 continue;
@@ -127,7 +129,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             coff[kept] = coff[i];
             clive[kept] = -1;
             cslot[kept] = cslot[i];
-            most = std::max(most, coff[kept]);
+            most = larger(most, coff[kept]);
             ++kept;
         }
         count = kept;
@@ -305,16 +307,19 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         int i = 0;
         for (; i + G <= n; i += G)
             f.template operator()<G>(vs + i, cur, steps);
-        if (n - i >= G / 2) {
-            f.template operator()<G / 2>(vs + i, cur, steps);
-            i += G / 2;
+        // The rest in one call: a single vector's steps wait on each other,
+        // so two calls for 2 + 1 vectors take about twice as long as one for 3.
+        if constexpr (G == 4) {
+            if (n - i == 3)
+                f.template operator()<3>(vs + i, cur, steps);
+            else if (n - i == 2)
+                f.template operator()<2>(vs + i, cur, steps);
+            else if (n - i == 1)
+                f.template operator()<1>(vs + i, cur, steps);
+        } else {
+            for (; i < n; ++i)
+                f.template operator()<1>(vs + i, cur, steps);
         }
-        if (G >= 4 && n - i >= G / 4) {
-            f.template operator()<(G >= 4 ? G / 4 : 1)>(vs + i, cur, steps);
-            i += G / 4;
-        }
-        for (; i < n; ++i)
-            f.template operator()<1>(vs + i, cur, steps);
     };
     // The lanes of vector v inside the block's bounds, as bits.
     const auto inside = [&](int v, Real up2, Real low2) __attribute__((always_inline)) {
@@ -348,7 +353,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                 double most = maxOffset;
                 while (joined < pending.size() && pending[joined].first == cur) {
                     join(pending[joined++].second);
-                    most = std::max(most, coff[count - 1]);
+                    most = larger(most, coff[count - 1]);
                 }
                 maxOffset = most;
             }
