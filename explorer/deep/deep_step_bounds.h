@@ -19,8 +19,9 @@
 #include <cstddef>
 #include <memory>
 
-// Steps of a block.
-inline constexpr int kStepBlock = 16;
+// Steps of a block. Longer blocks hold less often but cost the vector loop
+// less bookkeeping per step: 32 measured faster than 16 (by 4 to 6 %) and 64.
+inline constexpr int kStepBlock = 32;
 
 class StepBounds {
 public:
