@@ -107,10 +107,6 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         cslot[count] = slot;
         ++count;
     };
-    // The larger of two offsets by value: std::max's reference makes the
-    // compiler keep a running maximum in memory, and a loop over the cohort
-    // then waits on a store at every entry.
-    const auto larger = [](double a, double b) { return a < b ? b : a; };
     // Drops the entries that left, keeping the order.
     const auto compact = [&] {
         int kept = 0;
@@ -118,7 +114,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             ++kept;
         double most = 0.0;
         for (int i = 0; i < kept; ++i)
-            most = larger(most, coff[i]);
+            most = std::max(most, coff[i]);
         for (int i = kept; i < count; ++i) {
             if (!clive[i])
                 continue;
@@ -129,7 +125,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             coff[kept] = coff[i];
             clive[kept] = -1;
             cslot[kept] = cslot[i];
-            most = larger(most, coff[kept]);
+            most = std::max(most, coff[kept]);
             ++kept;
         }
         count = kept;
@@ -353,7 +349,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                 double most = maxOffset;
                 while (joined < pending.size() && pending[joined].first == cur) {
                     join(pending[joined++].second);
-                    most = larger(most, coff[count - 1]);
+                    most = std::max(most, coff[count - 1]);
                 }
                 maxOffset = most;
             }
