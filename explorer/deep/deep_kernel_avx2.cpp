@@ -57,6 +57,9 @@ struct Avx2DeepOps {
     static Real abs(Real a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
     static Mask less(Real a, Real b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
     static Mask lessEqual(Real a, Real b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+    // k with the lanes where a < b (a <= b) cleared: tests chained by masks.
+    static Mask lessWhere(Mask k, Real a, Real b) { return _mm256_and_pd(k, _mm256_cmp_pd(a, b, _CMP_LT_OQ)); }
+    static Mask lessEqualWhere(Mask k, Real a, Real b) { return _mm256_and_pd(k, _mm256_cmp_pd(a, b, _CMP_LE_OQ)); }
     // Also true for NaN, like !(a <= b).
     static Mask notLessEqual(Real a, Real b) { return _mm256_cmp_pd(a, b, _CMP_NLE_UQ); }
 

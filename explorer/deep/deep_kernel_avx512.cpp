@@ -77,6 +77,9 @@ struct Avx512DeepOps {
     }
     static Mask less(Real a, Real b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
     static Mask lessEqual(Real a, Real b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+    // k with the lanes where a < b (a <= b) cleared: tests chained by masks.
+    static Mask lessWhere(Mask k, Real a, Real b) { return _mm512_mask_cmp_pd_mask(k, a, b, _CMP_LT_OQ); }
+    static Mask lessEqualWhere(Mask k, Real a, Real b) { return _mm512_mask_cmp_pd_mask(k, a, b, _CMP_LE_OQ); }
     // Also true for NaN, like !(a <= b).
     static Mask notLessEqual(Real a, Real b) { return _mm512_cmp_pd_mask(a, b, _CMP_NLE_UQ); }
 

@@ -105,14 +105,17 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         coff[count] = static_cast<double>(s.n - s.m);
         clive[count] = -1;
         cslot[count] = slot;
-        maxOffset = std::max(maxOffset, coff[count]);
         ++count;
     };
     // Drops the entries that left, keeping the order.
     const auto compact = [&] {
         int kept = 0;
-        maxOffset = 0.0;
-        for (int i = 0; i < count; ++i) {
+        while (kept < count && clive[kept])
+            ++kept;
+        double most = 0.0;
+        for (int i = 0; i < kept; ++i)
+            most = std::max(most, coff[i]);
+        for (int i = kept; i < count; ++i) {
             if (!clive[i])
                 continue;
             cdr[kept] = cdr[i];
@@ -122,10 +125,11 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             coff[kept] = coff[i];
             clive[kept] = -1;
             cslot[kept] = cslot[i];
-            maxOffset = std::max(maxOffset, coff[kept]);
+            most = std::max(most, coff[kept]);
             ++kept;
         }
         count = kept;
+        maxOffset = most;
     };
 
     const auto swapEntries = [&](int i, int j) {
@@ -144,7 +148,9 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         std::int64_t n;
         double dr, di;
     };
-    std::vector<Leaver> leavers;
+    // (At most every pixel leaves in a block.)
+    std::vector<Leaver> leavers(static_cast<std::size_t>(slots));
+    int leaving = 0;
 
     const double *orbit = reinterpret_cast<const double *>(p.orbitData());
     const int last = p.orbitLast;
@@ -162,6 +168,17 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
     const Real four = Ops::splat(4.0);
     const Real narrow = Ops::splat(0x1p-800);
 
+    // One perturbation step, dz = (2Z + dz) dz + dc, in deep_pixel.cpp's order
+    // of operations.
+    const auto step = [](Real twiceR, Real twiceI, Real &dr, Real &di, Real cr, Real ci)
+        __attribute__((always_inline)) {
+        const Real tr = Ops::add(twiceR, dr);
+        const Real ti = Ops::add(twiceI, di);
+        const Real nr = Ops::add(Ops::sub(Ops::mul(tr, dr), Ops::mul(ti, di)), cr);
+        const Real ni = Ops::add(Ops::add(Ops::mul(tr, di), Ops::mul(ti, dr)), ci);
+        dr = nr;
+        di = ni;
+    };
     // A block of steps from cur without tests for the vectors vs[0..N-1].
     const auto plain = [&]<int N>(const int *vs, int cur, int steps) __attribute__((always_inline)) {
         Real dr[N], di[N], cr[N], ci[N];
@@ -178,14 +195,8 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             const Real twiceR = Ops::splat(2.0 * orbit[2 * m]);
             const Real twiceI = Ops::splat(2.0 * orbit[2 * m + 1]);
 #pragma GCC unroll 8
-            for (int c = 0; c < N; ++c) {
-                const Real tr = Ops::add(twiceR, dr[c]);
-                const Real ti = Ops::add(twiceI, di[c]);
-                const Real nr = Ops::add(Ops::sub(Ops::mul(tr, dr[c]), Ops::mul(ti, di[c])), cr[c]);
-                const Real ni = Ops::add(Ops::add(Ops::mul(tr, di[c]), Ops::mul(ti, dr[c])), ci[c]);
-                dr[c] = nr;
-                di[c] = ni;
-            }
+            for (int c = 0; c < N; ++c)
+                step(twiceR, twiceI, dr[c], di[c], cr[c], ci[c]);
         }
 #pragma GCC unroll 8
         for (int c = 0; c < N; ++c) {
@@ -194,10 +205,15 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             Ops::store(&cdi[at], di[c]);
         }
     };
-    // The same with every test after every step. A lane whose test fires
-    // leaves the cohort (a leaver, unchecked at its new m).
+    // The same with the tests after every step. A lane whose test fires
+    // leaves the cohort (a leaver, unchecked at its new m). Within a whole
+    // block (Ends false) no lane can reach the limit or the orbit's last
+    // value, so those two tests are left out. The tests are chained as
+    // "every test passes" (one masked comparison after the other), which is
+    // the negation of deep_pixel.cpp's "some test fires" for every value,
+    // NaN included: a NaN in d2 comes with one in r2, which fails r2 <= 4.
     alignas(64) double leftR[V], leftI[V], leftOff[V];
-    const auto tested = [&]<int N>(const int *vs, int cur, int steps) __attribute__((always_inline)) {
+    const auto tested = [&]<bool Ends, int N>(const int *vs, int cur, int steps) __attribute__((always_inline)) {
         Real dr[N], di[N], cr[N], ci[N], off[N];
         Mask live[N];
 #pragma GCC unroll 8
@@ -208,7 +224,8 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             di[c] = Ops::load(&cdi[at]);
             cr[c] = Ops::load(&ccr[at]);
             ci[c] = Ops::load(&cci[at]);
-            off[c] = Ops::load(&coff[at]);
+            if constexpr (Ends)
+                off[c] = Ops::load(&coff[at]);
         }
         for (int k = 0; k < steps; ++k) {
             const int m = cur + k, m1 = m + 1;
@@ -219,40 +236,52 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             const Real lastStep = Ops::splat(static_cast<double>(limit - m1));
             const bool gated = gate && ((m1 - 1) & kGateMask) == 0;
             const Real gateV = Ops::splat(gated ? gate[m1] : 0.0);
+            Mask event[N];
 #pragma GCC unroll 8
             for (int c = 0; c < N; ++c) {
-                const Real tr = Ops::add(twiceR, dr[c]);
-                const Real ti = Ops::add(twiceI, di[c]);
-                const Real nr = Ops::add(Ops::sub(Ops::mul(tr, dr[c]), Ops::mul(ti, di[c])), cr[c]);
-                const Real ni = Ops::add(Ops::add(Ops::mul(tr, di[c]), Ops::mul(ti, dr[c])), ci[c]);
-                dr[c] = nr;
-                di[c] = ni;
-                const Real zr = Ops::add(nextR, nr);
-                const Real zi = Ops::add(nextI, ni);
+                step(twiceR, twiceI, dr[c], di[c], cr[c], ci[c]);
+                const Real zr = Ops::add(nextR, dr[c]);
+                const Real zi = Ops::add(nextI, di[c]);
                 const Real r2 = Ops::add(Ops::mul(zr, zr), Ops::mul(zi, zi));
-                const Real d2 = Ops::add(Ops::mul(nr, nr), Ops::mul(ni, ni));
-                Mask event = Ops::orMask(Ops::orMask(Ops::notLessEqual(r2, four), Ops::less(r2, d2)),
-                                         Ops::orMask(Ops::less(d2, narrow), Ops::lessEqual(lastStep, off[c])));
+                const Real d2 = Ops::add(Ops::mul(dr[c], dr[c]), Ops::mul(di[c], di[c]));
+                Mask pass = Ops::lessEqualWhere(Ops::lessEqual(r2, four), d2, r2);
+                pass = Ops::lessEqualWhere(pass, narrow, d2);
+                if constexpr (Ends)
+                    pass = Ops::lessWhere(pass, off[c], lastStep);
                 if (gated)
-                    event = Ops::orMask(event, Ops::less(d2, gateV));
-                if (m1 == last)
-                    event = live[c];
-                event = Ops::andMask(event, live[c]);
-                if (!Ops::any(event)) [[likely]]
+                    pass = Ops::lessEqualWhere(pass, gateV, d2);
+                event[c] = Ops::andNotMask(live[c], pass);
+                if constexpr (Ends) {
+                    if (m1 == last)
+                        event[c] = live[c];
+                }
+            }
+            // One branch per step for all the vectors.
+            Mask anyEvent = event[0];
+#pragma GCC unroll 8
+            for (int c = 1; c < N; ++c)
+                anyEvent = Ops::orMask(anyEvent, event[c]);
+            if (!Ops::any(anyEvent)) [[likely]]
+                continue;
+            for (int c = 0; c < N; ++c) {
+                if (!Ops::any(event[c]))
                     continue;
-                Ops::store(leftR, nr);
-                Ops::store(leftI, ni);
-                Ops::store(leftOff, off[c]);
-                const unsigned bits = Ops::bits(event);
+                Ops::store(leftR, dr[c]);
+                Ops::store(leftI, di[c]);
+                if constexpr (Ends)
+                    Ops::store(leftOff, off[c]);
+                else
+                    Ops::store(leftOff, Ops::load(&coff[vs[c] * V]));
+                const unsigned bits = Ops::bits(event[c]);
                 const int at = vs[c] * V;
                 for (int lane = 0; lane < V; ++lane) {
                     if (!(bits & (1u << lane)))
                         continue;
-                    leavers.push_back({cslot[at + lane], m1, static_cast<std::int64_t>(leftOff[lane]) + m1,
-                                       leftR[lane], leftI[lane]});
+                    leavers[leaving++] = {cslot[at + lane], m1, static_cast<std::int64_t>(leftOff[lane]) + m1,
+                                          leftR[lane], leftI[lane]};
                     clive[at + lane] = 0;
                 }
-                live[c] = Ops::andNotMask(live[c], event);
+                live[c] = Ops::andNotMask(live[c], event[c]);
             }
         }
 #pragma GCC unroll 8
@@ -262,29 +291,43 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             Ops::store(&cdi[at], di[c]);
         }
     };
+    const auto testedInBlock = [&]<int N>(const int *vs, int cur, int steps) __attribute__((always_inline)) {
+        tested.template operator()<false, N>(vs, cur, steps);
+    };
+    const auto testedAtEnds = [&]<int N>(const int *vs, int cur, int steps) __attribute__((always_inline)) {
+        tested.template operator()<true, N>(vs, cur, steps);
+    };
     // Runs f on the vectors in vs, G at a time.
     const auto inChains = [&](const auto &f, const int *vs, int n, int cur, int steps)
         __attribute__((always_inline)) {
         int i = 0;
         for (; i + G <= n; i += G)
             f.template operator()<G>(vs + i, cur, steps);
-        if (n - i >= G / 2) {
-            f.template operator()<G / 2>(vs + i, cur, steps);
-            i += G / 2;
+        // The rest in one call: a single vector's steps wait on each other,
+        // so two calls for 2 + 1 vectors take about twice as long as one for 3.
+        if constexpr (G == 4) {
+            if (n - i == 3)
+                f.template operator()<3>(vs + i, cur, steps);
+            else if (n - i == 2)
+                f.template operator()<2>(vs + i, cur, steps);
+            else if (n - i == 1)
+                f.template operator()<1>(vs + i, cur, steps);
+        } else {
+            for (; i < n; ++i)
+                f.template operator()<1>(vs + i, cur, steps);
         }
-        if (G >= 4 && n - i >= G / 4) {
-            f.template operator()<(G >= 4 ? G / 4 : 1)>(vs + i, cur, steps);
-            i += G / 4;
-        }
-        for (; i < n; ++i)
-            f.template operator()<1>(vs + i, cur, steps);
     };
     // The lanes of vector v inside the block's bounds, as bits.
-    const auto inside = [&](int v, Real up, Real low) __attribute__((always_inline)) {
-        const Real ar = Ops::abs(Ops::load(&cdr[v * V])), ai = Ops::abs(Ops::load(&cdi[v * V]));
-        const Mask ok = Ops::andMask(Ops::lessEqual(Ops::add(ar, ai), up),
-                                     Ops::orMask(Ops::lessEqual(low, ar), Ops::lessEqual(low, ai)));
-        return Ops::bits(ok);
+    const auto inside = [&](int v, Real up2, Real low2) __attribute__((always_inline)) {
+        const Real dr = Ops::load(&cdr[v * V]), di = Ops::load(&cdi[v * V]);
+        const Real d2 = Ops::add(Ops::mul(dr, dr), Ops::mul(di, di));
+        return Ops::bits(Ops::andMask(Ops::lessEqual(d2, up2), Ops::lessEqual(low2, d2)));
+    };
+    const auto squares = [](double up, double low, Real &up2V, Real &low2V) {
+        double up2 = 0.0, low2 = 0.0;
+        StepBounds::squared(up, low, up2, low2);
+        up2V = Ops::splat(up2);
+        low2V = Ops::splat(low2);
     };
 
     std::vector<int> plainVectors(capacity / V), testedVectors(capacity / V), halfVectors(capacity / V);
@@ -302,8 +345,14 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             if (stop && stop->load(std::memory_order_relaxed))
                 return false;
             const bool joining = joined < pending.size() && pending[joined].first == cur;
-            while (joined < pending.size() && pending[joined].first == cur)
-                join(pending[joined++].second);
+            if (joining) {
+                double most = maxOffset;
+                while (joined < pending.size() && pending[joined].first == cur) {
+                    join(pending[joined++].second);
+                    most = std::max(most, coff[count - 1]);
+                }
+                maxOffset = most;
+            }
             if (count == 0) {
                 if (joined == pending.size())
                     break;
@@ -323,7 +372,8 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
             const bool whole = steps == K && cur + K < last && cur + K + maxOffset < limit;
             if (whole)
                 bounds->of(cur, up, low);
-            const Real upV = Ops::splat(up), lowV = Ops::splat(low);
+            Real upV, lowV;
+            squares(up, low, upV, lowV);
             const int vectors = (count + V - 1) / V;
             // Lanes outside the bounds move to the back, so that as few
             // vectors as possible take the tests.
@@ -371,7 +421,8 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                     const int from = cur + half * (K / 2);
                     double halfUp = -1.0, halfLow = 0.0;
                     bounds->ofHalf(from, halfUp, halfLow);
-                    const Real halfUpV = Ops::splat(halfUp), halfLowV = Ops::splat(halfLow);
+                    Real halfUpV, halfLowV;
+                    squares(halfUp, halfLow, halfUpV, halfLowV);
                     int halfPlain = 0, halfTested = 0;
                     for (int i = 0; i < testedCount; ++i) {
                         const int v = testedVectors[i];
@@ -382,20 +433,21 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                             halfVectors[halfTested++] = v;
                     }
                     inChains(plain, plainVectors.data(), halfPlain, from, K / 2);
-                    inChains(tested, halfVectors.data(), halfTested, from, K / 2);
+                    inChains(testedInBlock, halfVectors.data(), halfTested, from, K / 2);
                 }
             } else {
-                inChains(tested, testedVectors.data(), testedCount, cur, steps);
+                inChains(testedAtEnds, testedVectors.data(), testedCount, cur, steps);
             }
             cur += steps;
-            if (leavers.empty())
+            if (leaving == 0)
                 continue;
             compact();
             if (count > 0)
                 pad();
             // Each leaver takes its test in the one-pixel loop; one that comes
             // back at or ahead of the cohort joins it in this sweep.
-            for (const Leaver &l : leavers) {
+            for (int i = 0; i < leaving; ++i) {
+                const Leaver &l = leavers[static_cast<std::size_t>(i)];
                 DeepPixel &s = pixel[static_cast<std::size_t>(l.slot)];
                 s.dr = l.dr;
                 s.di = l.di;
@@ -418,7 +470,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                 else
                     later.push_back(entry);
             }
-            leavers.clear();
+            leaving = 0;
         }
         pending.swap(later);
         later.clear();

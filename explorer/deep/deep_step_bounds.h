@@ -2,8 +2,8 @@
 // without testing after each step whether a pixel escapes, should rebase,
 // leaves the doubles or may take an approximation block. For the pixels at
 // orbit index m (one past a multiple of kStepBlock), a block of kStepBlock
-// steps from m fires none of those tests if |dz| at m, over |dr| + |di| and
-// max(|dr|, |di|), lies inside the block's bounds: |Z| + |dz| stays below 2, |dz| below half of
+// steps from m fires none of those tests if |dz| at m lies inside the block's
+// bounds: |Z| + |dz| stays below 2, |dz| below half of
 // |Z| and above 2^-400 (and above the square root of the approximation gate
 // where it is looked at). They follow |dz| from step to step by
 // |dz'| <= |dz|(2|Z| + |dz|) + |dc| and |dz'| >= |dz|(2|Z| - |dz|) - |dc|,
@@ -19,8 +19,9 @@
 #include <cstddef>
 #include <memory>
 
-// Steps of a block.
-inline constexpr int kStepBlock = 16;
+// Steps of a block. Longer blocks hold less often but cost the vector loop
+// less bookkeeping per step: 32 measured faster than 16 (by 4 to 6 %) and 64.
+inline constexpr int kStepBlock = 32;
 
 class StepBounds {
 public:
@@ -38,8 +39,8 @@ public:
     }
 
     // The bounds of the block from m (one past a multiple of kStepBlock, with
-    // m + kStepBlock < last): a pixel may take it without tests if |dr| + |di| <=
-    // up and max(|dr|, |di|) >= low. up is negative where no pixel may.
+    // m + kStepBlock < last): a pixel may take it without tests if low <= |dz|
+    // <= up (see squared). up is negative where no pixel may.
     // Safe to call from several threads at once.
     void of(int m, double &up, double &low) const {
         look(static_cast<std::size_t>((m - 1) / kStepBlock), up, low);
@@ -51,6 +52,16 @@ public:
     }
 
     std::size_t bytes() const { return 3 * blocks_ * (2 * sizeof(double) + 1); }
+
+    // The bounds as limits of d2 = dr * dr + di * di computed in doubles: a
+    // pixel with low2 <= d2 <= up2 has low <= |dz| <= up, the squares narrowed
+    // by far more than their rounding. (The vector loop compares d2 rather
+    // than |dr| + |di| and max(|dr|, |di|), which can be a factor sqrt(2)
+    // away from |dz|; d2 costs no more.) up2 is negative where up is.
+    static void squared(double up, double low, double &up2, double &low2) {
+        up2 = up >= 0.0 ? up * up * (1.0 - 0x1p-40) : -1.0;
+        low2 = low * low * (1.0 + 0x1p-40);
+    }
 
 private:
     // Threads that meet an unknown block at the same time work it out alike.

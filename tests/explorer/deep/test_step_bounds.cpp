@@ -83,16 +83,28 @@ TEST(StepBounds, NoTestFiresInsideABlocksBounds) {
                 // dz on the bounds' edges: the largest |dr| + |di| allowed at 48
                 // angles (one of them close to the way that grows most), the
                 // smallest max(|dr|, |di|) at 16, there with a dc that cancels
-                // as much of the first step as dc can.
-                for (int sample = 0; sample < 64; ++sample) {
-                    const bool largest = sample < 48;
-                    const double angle = 2 * std::numbers::pi * (largest ? sample / 48.0 : (sample - 48) / 16.0);
+                // as much of the first step as dc can; then the same on the
+                // edges of the squares that the vector loop compares (|dz| a
+                // factor up to sqrt(2) larger and smaller than those).
+                double up2 = 0.0, low2 = 0.0;
+                StepBounds::squared(up, low, up2, low2);
+                for (int sample = 0; sample < 128; ++sample) {
+                    const bool squares = sample >= 64;
+                    const int at = sample % 64;
+                    const bool largest = at < 48;
+                    const double angle = 2 * std::numbers::pi * (largest ? at / 48.0 : (at - 48) / 16.0);
                     double dr = std::cos(angle), di = std::sin(angle);
-                    const double scale = largest ? up / (std::fabs(dr) + std::fabs(di))
-                                                 : low / std::max(std::fabs(dr), std::fabs(di));
+                    double scale = 0.0;
+                    if (squares)
+                        scale = largest ? std::sqrt(up2) * (1.0 - 0x1p-50) : std::sqrt(low2) * (1.0 + 0x1p-50);
+                    else
+                        scale = largest ? up / (std::fabs(dr) + std::fabs(di))
+                                        : low / std::max(std::fabs(dr), std::fabs(di));
                     dr *= scale;
                     di *= scale;
-                    if (!(std::fabs(dr) + std::fabs(di) <= up && std::max(std::fabs(dr), std::fabs(di)) >= low))
+                    const double d2 = dr * dr + di * di;
+                    if (squares ? !(d2 <= up2 && low2 <= d2)
+                                : !(std::fabs(dr) + std::fabs(di) <= up && std::max(std::fabs(dr), std::fabs(di)) >= low))
                         continue;
                     double cr = 0.0, ci = 0.0;
                     if (largest) {
