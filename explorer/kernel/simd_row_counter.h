@@ -137,12 +137,13 @@ public:
 private:
     // How an escaped lane's orbit reaches the extras. Where Ops can store
     // the lanes of a vector by a mask, the lanes run on past the escape
-    // exactly as when counting only, and each step stores the new z (with
-    // dz/dc and the number of steps it took) in every lane whose last z was
-    // within kExtrasRadius, a store that is no part of the chain from one z
-    // to the next. So at its check an escaped lane has stored the first z
-    // beyond kExtrasRadius, which is where the batch's steps past the escape
-    // would have stopped, or the last z it reached: the batch has few or no
+    // exactly as when counting only, and a step (every second one, see
+    // kStoreEvery) stores the new z (with dz/dc and the number of steps it
+    // took) in every lane whose last z was within kExtrasRadius, a store
+    // that is no part of the chain from one z to the next. So at its check
+    // an escaped lane has stored the first z beyond kExtrasRadius, which is
+    // where the batch's steps past the escape would have stopped, or the z
+    // one step before it, or the last z it reached: the batch has few or no
     // steps left to make. (An orbit never comes back inside the radius once
     // beyond it, and overflows to infinity and NaN only later, so the stores
     // need no mask of their own that would be carried from step to step.)
@@ -156,6 +157,16 @@ private:
             Ops::storeActiveCount(q, m, c);
             Ops::storedActive(memory);
         };
+    // The stores of kStoresEscape are made in every second step only (and
+    // in the sweep's first), each loop ending on one that stores: half the
+    // stores, for a step more in the batch for about half the orbits (the
+    // same steps, so the same bits). The batch must still start each orbit
+    // at or after its escape, since it counts the steps past the escape:
+    // an orbit stores in the step that takes it beyond kExtrasRadius or in
+    // the one before, which is its escape or later. Only a c beyond the
+    // radius less 4 goes from |z| <= 2 to beyond the radius in one step, and
+    // that one is the first step, which stores.
+    static constexpr int kStoreEvery = 2;
     static constexpr bool kHoldsEscape = kCarry != Carry::count && !kStoresEscape;
 
     // Where a vector's lanes store their z, dz/dc and steps (kStoresEscape),
@@ -199,7 +210,8 @@ private:
     // carrying a second mask and count here.
     [[gnu::always_inline]] static inline void step(Real &x, Real &y, Real &xx, Real &yy, Real &dr, Real &di,
                                                    Mask &active, Count &count, Real cr, Real ci, Real four,
-                                                   Count one, const EscapeStore &escape, Count stepsAfter) {
+                                                   Count one, const EscapeStore &escape, Count stepsAfter,
+                                                   bool store) {
         const Real r2 = Ops::add(xx, yy);
         active = Ops::stillBounded(active, r2, four);
         count = Ops::countActive(count, active, one);
@@ -230,6 +242,8 @@ private:
         xx = Ops::mul(x, x);
         yy = Ops::mul(y, y);
         if constexpr (kStoresEscape) {
+            if (!store)
+                return;
             // The new z while the last was inside kExtrasRadius; see
             // kStoresEscape.
             const Mask near = Ops::within(r2, Ops::splat(kExtrasRadius * kExtrasRadius));
@@ -405,11 +419,25 @@ private:
         }
         EscapeState escapes;
         const EscapeStore escape = escapeStore(escapes);
-        for (int g = 0; g < kGroup; ++g) {
+        if constexpr (kStoresEscape) {
+            // The group's last step stores; see kStoreEvery.
+            static_assert(kGroup % kStoreEvery == 0);
+            for (int g = 0; g < kGroup; g += kStoreEvery) {
+#pragma GCC unroll 4
+                for (int s = 0; s < kStoreEvery; ++s) {
 #pragma GCC unroll 8
-            for (int v = 0; v < kUsed; ++v)
-                step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one,
-                     escape.at(v * kLanes), Ops::splatCount(g + 1));
+                    for (int v = 0; v < kUsed; ++v)
+                        step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one,
+                             escape.at(v * kLanes), Ops::splatCount(g + s + 1), s == kStoreEvery - 1);
+                }
+            }
+        } else {
+            for (int g = 0; g < kGroup; ++g) {
+#pragma GCC unroll 8
+                for (int v = 0; v < kUsed; ++v)
+                    step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one,
+                         escape.at(v * kLanes), Ops::splatCount(g + 1), false);
+            }
         }
         if constexpr (kStoresEscape)
             Ops::storedActive(escapes);
@@ -637,10 +665,12 @@ private:
             int swept = 0;
             while (toIterate != 0 && swept < sweepSteps_) {
                 for (int s = 0; s < 4; ++s) {
+                    // See kStoreEvery.
+                    const bool store = s % kStoreEvery == kStoreEvery - 1 || swept + s == 0;
 #pragma GCC unroll 8
                     for (int v = 0; v < kVectors; ++v)
                         step(x[v], y[v], xx[v], yy[v], dr[v], di[v], active[v], count[v], cr[v], ci, four, one,
-                             escape.at(v * kLanes), Ops::splatCount(swept + s + 1));
+                             escape.at(v * kLanes), Ops::splatCount(swept + s + 1), store);
                 }
                 swept += 4;
                 const Count all = Ops::splatCount(swept);

@@ -281,6 +281,49 @@ TEST_F(RowRoutineWithEachKernel, CountsWithTheExtrasTheSecondPassGives) {
     }
 }
 
+// Orbits that leave the extras' radius within a step or two of their escape:
+// a c between 2 and that radius escapes in the first step and leaves the
+// radius in the next ones, a c beyond it leaves in the first step itself.
+// Lanes that store their orbits only in some steps must still hand out each
+// one at or after its escape, or the batch would count its steps wrongly.
+TEST(RowKernels, ExtrasOfOrbitsThatLeaveTheRadiusAtOnce) {
+    const struct {
+        const char *name;
+        double x0, x1, ci;
+    } rows[] = {
+        {"c between 2 and the radius", -3000.0, 3000.0, 0.5},
+        {"c about the radius", -70000.0, 70000.0, 100.0},
+        {"c far beyond it", -1e12, 1e12, -3e11},
+    };
+    const int width = 61, limit = 50;
+    for (const auto &r : rows) {
+        LinearMap xMap;
+        xMap.set(0.0, width, r.x0, r.x1);
+        std::vector<int> expected(width);
+        for (int column = 0; column < width; ++column)
+            expected[column] = plainEscapeTime(xMap.map(column), r.ci, limit);
+        for (bool derivative : {false, true}) {
+            std::vector<float> smooth2(width, -1.0f), distance2(width, -1.0f), slope2(width, -1.0f);
+            extrasRow(xMap, r.ci, width, limit, expected.data(),
+                      ExtrasRow{smooth2.data(), derivative ? distance2.data() : nullptr,
+                                derivative ? slope2.data() : nullptr});
+            for (RowKernel kernel : supportedKernels()) {
+                const std::string where =
+                    std::string(r.name) + ", " + rowKernelName(kernel) + (derivative ? ", all extras" : ", smooth");
+                std::vector<int> counts(width, -1);
+                std::vector<float> smooth(width, -1.0f), distance(width, -1.0f), slope(width, -1.0f);
+                countRowWithExtras(kernel, xMap, r.ci, width, limit, counts.data(),
+                                   ExtrasRow{smooth.data(), derivative ? distance.data() : nullptr,
+                                             derivative ? slope.data() : nullptr});
+                ASSERT_EQ(counts, expected) << where;
+                EXPECT_EQ(smooth, smooth2) << where;
+                EXPECT_EQ(distance, distance2) << where;
+                EXPECT_EQ(slope, slope2) << where;
+            }
+        }
+    }
+}
+
 TEST_F(RowRoutineWithEachKernel, UnsupportedKernelIsRefused) {
     for (int index = 0; index < kRowKernelCount; ++index) {
         const RowKernel kernel = static_cast<RowKernel>(index);
