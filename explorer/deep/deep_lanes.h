@@ -425,8 +425,14 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                     okBits[v] = bits;
                     outside += V - __builtin_popcount(bits);
                 }
-                inBounds = count - outside;
-                if (outside > 0) {
+                // With every lane inside, the copies at the end are too, and
+                // the last vector takes the block without tests like the
+                // others (a cohort's tail is often a single vector of a few
+                // lanes). Otherwise the last lane after the sorting below is
+                // outside, and with it its vector.
+                inBounds = outside == 0 ? vectors * V : count - outside;
+                // (Sorting the lanes of a single vector gains nothing.)
+                if (outside > 0 && vectors > 1) {
                     const auto ok = [&](int lane) { return (okBits[lane / V] >> (lane % V)) & 1u; };
                     int i = 0, j = count - 1;
                     bool swapped = false;
