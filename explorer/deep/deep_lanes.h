@@ -330,6 +330,44 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         low2V = Ops::splat(low2);
     };
 
+    // A leaver's test at its new m, as runDeepPixel would take it, for the
+    // common ways out (an escape, the limit, a rebase followed by plain
+    // steps) without the call: 1 where it is counted, -1 where it is ready
+    // for a cohort (checked at its m), 0 where runDeepPixel must take it
+    // (dz too small for the doubles, or the gate lets it try approximation).
+    // The operations are deep_pixel.cpp's, in its order.
+    const auto leave = [&](const Leaver &l, DeepPixel &s) __attribute__((always_inline)) {
+        double dr = l.dr, di = l.di, d2 = dr * dr + di * di;
+        int m = l.m;
+        const double zr = orbit[2 * m] + dr;
+        const double zi = orbit[2 * m + 1] + di;
+        const double r2 = zr * zr + zi * zi;
+        const int c = first + l.slot * columnStep;
+        if (!(r2 <= 4.0)) {
+            counts[c] = static_cast<int>(l.n);
+            if (escapes && l.n < limit)
+                escapes[c] = {zr, zi};
+            return 1;
+        }
+        if (r2 < d2 || m == last) {
+            dr = zr;
+            di = zi;
+            d2 = r2;
+            m = 0;
+        }
+        if (l.n >= limit) {
+            counts[c] = limit;
+            return 1;
+        }
+        if (d2 < 0x1p-800 || (gate && d2 < gate[m]))
+            return 0;
+        s.dr = dr;
+        s.di = di;
+        s.m = m;
+        s.checked = true;
+        return -1;
+    };
+
     std::vector<int> plainVectors(capacity / V), testedVectors(capacity / V), halfVectors(capacity / V);
     std::vector<unsigned> okBits(capacity / V);
     constexpr unsigned kAll = (1u << V) - 1;
@@ -387,8 +425,14 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                     okBits[v] = bits;
                     outside += V - __builtin_popcount(bits);
                 }
-                inBounds = count - outside;
-                if (outside > 0) {
+                // With every lane inside, the copies at the end are too, and
+                // the last vector takes the block without tests like the
+                // others (a cohort's tail is often a single vector of a few
+                // lanes). Otherwise the last lane after the sorting below is
+                // outside, and with it its vector.
+                inBounds = outside == 0 ? vectors * V : count - outside;
+                // (Sorting the lanes of a single vector gains nothing.)
+                if (outside > 0 && vectors > 1) {
                     const auto ok = [&](int lane) { return (okBits[lane / V] >> (lane % V)) & 1u; };
                     int i = 0, j = count - 1;
                     bool swapped = false;
@@ -455,7 +499,9 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                 s.n = static_cast<int>(l.n);
                 s.wide = false;
                 s.checked = false;
-                if (runDeepPixel(p, s, true)) {
+                if (const int taken = leave(l, s); taken > 0)
+                    continue;
+                else if (taken == 0 && runDeepPixel(p, s, true)) {
                     const int c = first + l.slot * columnStep;
                     counts[c] = s.count;
                     if (escapes && s.count < p.limit)

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstring>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "explorer/deep/deep_kernel.h"
 #include "explorer/deep/deep_picture.h"
@@ -153,7 +157,9 @@ TEST(DeepKernel, VectorKernelsCountEveryPixelAsOnePixelAtATime) {
 
 // Long rows keep dozens of pixels at one orbit index at a time, most of
 // them in blocks that skip the tests; every other column or every third
-// (as the window's coarse passes count them) must give the same counts.
+// (as the window's coarse passes count them) must give the same counts, and
+// the same escape points to the bit (the cohorts take a leaver's escape test
+// themselves rather than in the one-pixel loop).
 TEST(DeepKernel, VectorKernelsCountLongRowsAndColumnStepsAsOnePixelAtATime) {
     struct Columns {
         int first, step;
@@ -170,11 +176,16 @@ TEST(DeepKernel, VectorKernelsCountLongRowsAndColumnStepsAsOnePixelAtATime) {
                 SCOPED_TRACE(std::string(rowKernelName(kernel)) + " from " + std::to_string(columns.first) +
                              " by " + std::to_string(columns.step) + (bla ? " with" : " without") +
                              " approximation");
-                int differing = 0, counted = 0;
+                int differing = 0, counted = 0, escapedElsewhere = 0;
                 for (int row = 0; row < height; ++row) {
-                    int counts[width];
+                    int counts[width], alone[width];
                     std::fill(counts, counts + width, -1);
-                    countDeepColumnsWith(kernel, *picture, row, columns.first, columns.step, width, counts);
+                    const std::complex<double> untouched(NAN, NAN);
+                    std::vector<std::complex<double>> escapes(width, untouched), aloneEscapes(width, untouched);
+                    countDeepColumnsWith(kernel, *picture, row, columns.first, columns.step, width, counts, nullptr,
+                                         escapes.data());
+                    countDeepColumnsWith(RowKernel::pointwise, *picture, row, columns.first, columns.step, width,
+                                         alone, nullptr, aloneEscapes.data());
                     for (int column = 0; column < width; ++column) {
                         const bool mine = column >= columns.first && (column - columns.first) % columns.step == 0;
                         if (!mine) {
@@ -183,9 +194,13 @@ TEST(DeepKernel, VectorKernelsCountLongRowsAndColumnStepsAsOnePixelAtATime) {
                         }
                         ++counted;
                         differing += counts[column] != deepEscapeTime(*picture, picture->pixelOffset(column, row));
+                        const std::complex<double> &e = escapes[column], &a = aloneEscapes[column];
+                        const bool same = std::memcmp(&e, &a, sizeof e) == 0;
+                        escapedElsewhere += !same;
                     }
                 }
                 EXPECT_EQ(differing, 0) << "of " << counted;
+                EXPECT_EQ(escapedElsewhere, 0) << "of " << counted;
             }
         }
     }
