@@ -21,7 +21,8 @@
 //
 // The kernel files use this loop for pictures without an approximation
 // table and deep_lanes_apart.h for those with one (see there); the gate tests
-// here keep the loop right for either.
+// here keep the loop right for either. A row's last few pixels are handed to
+// deep_lanes_apart.h's loop too (see handOver).
 #pragma once
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "explorer/deep/deep_lanes_apart.h"
 #include "explorer/deep/deep_picture.h"
 #include "explorer/deep/deep_pixel.h"
 #include "explorer/deep/deep_step_bounds.h"
@@ -368,6 +370,44 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         return -1;
     };
 
+    // A row's last pixels often run on far past the others, rebasing to
+    // m = 0 again and again, and each sweep then carries only a few of them:
+    // a lone vector, whose steps wait on each other. Once few pixels are left
+    // in the row (in the cohort and waiting), they go to deep_lanes_apart.h's
+    // loop, where each lane follows its own m and two vectors step side by
+    // side whatever their m. The cohort's pixels are checked at cur.
+    std::vector<int> rest;
+    const auto handOver = [&](std::size_t joined, int cur) {
+        rest.clear();
+        for (int i = 0; i < count; ++i) {
+            DeepPixel &s = pixel[static_cast<std::size_t>(cslot[i])];
+            s.dr = cdr[i];
+            s.di = cdi[i];
+            s.m = cur;
+            s.n = static_cast<int>(coff[i]) + cur;
+            s.wide = false;
+            s.checked = true;
+            rest.push_back(cslot[i]);
+        }
+        for (std::size_t i = joined; i < pending.size(); ++i)
+            rest.push_back(pending[i].second);
+        for (const auto &entry : later)
+            rest.push_back(entry.second);
+        std::size_t taken = 0;
+        const auto source = [&](DeepPixel &s) {
+            if (taken == rest.size())
+                return -1;
+            const int slot = rest[taken++];
+            s = pixel[static_cast<std::size_t>(slot)];
+            return first + slot * columnStep;
+        };
+        return countDeepLanesApart<Ops>(p, counts, stop, escapes, source);
+    };
+    // "Few": eight vectors' worth. Measured on the step case: two vectors'
+    // worth gain nothing (a sweep's tail is more pixels than that), eight 6 %;
+    // more cost the minibrot case, where the apart loop is the slower.
+    constexpr std::size_t kApart = static_cast<std::size_t>(8 * V);
+
     std::vector<int> plainVectors(capacity / V), testedVectors(capacity / V), halfVectors(capacity / V);
     std::vector<unsigned> okBits(capacity / V);
     constexpr unsigned kAll = (1u << V) - 1;
@@ -397,6 +437,8 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
                 cur = pending[joined].first;
                 continue;
             }
+            if (static_cast<std::size_t>(count) + (pending.size() - joined) + later.size() <= kApart)
+                return handOver(joined, cur);
             if (joining)
                 pad();
             // Blocks start one past multiples of K where they can (where

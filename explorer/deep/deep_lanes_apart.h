@@ -40,11 +40,13 @@ struct DeepLaneGroup {
     typename Ops::Mask active, escaped, attention;
 };
 
-// Counts the columns first, first + columnStep, ... below width; false as soon as
-// stop is seen set (the lanes' pixels are then dropped unfinished).
-template <typename Ops>
-bool countDeepRowLanesApart(const DeepPicture &p, int row, int first, int columnStep, int width, int *counts,
-                            const std::atomic<bool> *stop, std::complex<double> *escapes) {
+// Steps the pixels that source hands out until each is counted: source(s)
+// fills s with the next pixel that needs plain steps (checked at its m) and
+// returns its column, or -1 when there is none. False as soon as stop is seen
+// set (the lanes' pixels are then dropped unfinished).
+template <typename Ops, typename Source>
+bool countDeepLanesApart(const DeepPicture &p, int *counts, const std::atomic<bool> *stop,
+                         std::complex<double> *escapes, Source &&source) {
     constexpr int V = Ops::lanes;
     constexpr int W = V * kDeepLaneGroups;
     using Real = typename Ops::Real;
@@ -55,8 +57,6 @@ bool countDeepRowLanesApart(const DeepPicture &p, int row, int first, int column
     alignas(64) std::int64_t mm[W], nn[W], busy[W];
     int column[W];
     DeepPixel pixel[W];
-    int next = first;
-    const FloatExp rowOffset = p.rowOffset(row);
 
     // Lane state to and from the arrays.
     const auto park = [&](int lane) {
@@ -77,25 +77,15 @@ bool countDeepRowLanesApart(const DeepPicture &p, int row, int first, int column
         nn[lane] = s.n;
         busy[lane] = -1;
     };
-    // Gives the lane the row's next pixel that needs plain steps, finishing
-    // those that do not on the way.
+    // Gives the lane the next pixel, if there is one.
     const auto fill = [&](int lane) {
-        while (next < width) {
-            const int c = next;
-            next += columnStep;
-            DeepPixel &s = pixel[lane];
-            startDeepPixel(s, ComplexExp(p.columnOffset(c), rowOffset));
-            if (runDeepPixel(p, s, true)) {
-                counts[c] = s.count;
-                if (escapes && s.count < p.limit)
-                    escapes[c] = {s.escapeR, s.escapeI};
-                continue;
-            }
-            column[lane] = c;
-            enter(lane);
+        const int c = source(pixel[lane]);
+        if (c < 0) {
+            park(lane);
             return;
         }
-        park(lane);
+        column[lane] = c;
+        enter(lane);
     };
     for (int lane = 0; lane < W; ++lane)
         fill(lane);
@@ -299,6 +289,33 @@ bool countDeepRowLanesApart(const DeepPicture &p, int row, int first, int column
         if (bits1)
             load(g1, V);
     }
+}
+
+// Counts the columns first, first + columnStep, ... below width; false as soon as
+// stop is seen set (the lanes' pixels are then dropped unfinished).
+template <typename Ops>
+bool countDeepRowLanesApart(const DeepPicture &p, int row, int first, int columnStep, int width, int *counts,
+                            const std::atomic<bool> *stop, std::complex<double> *escapes) {
+    int next = first;
+    const FloatExp rowOffset = p.rowOffset(row);
+    // The row's next pixel that needs plain steps, finishing those that do
+    // not on the way.
+    const auto source = [&](DeepPixel &s) {
+        while (next < width) {
+            const int c = next;
+            next += columnStep;
+            startDeepPixel(s, ComplexExp(p.columnOffset(c), rowOffset));
+            if (runDeepPixel(p, s, true)) {
+                counts[c] = s.count;
+                if (escapes && s.count < p.limit)
+                    escapes[c] = {s.escapeR, s.escapeI};
+                continue;
+            }
+            return c;
+        }
+        return -1;
+    };
+    return countDeepLanesApart<Ops>(p, counts, stop, escapes, source);
 }
 
 } // namespace deep_kernel_detail

@@ -134,22 +134,32 @@ TEST(DeepKernel, VectorKernelsCountEveryPixelAsOnePixelAtATime) {
         // rebase there again and again, at every place of the orbit blocks.
         {"reference escaping first", squareAround(DeepReal("-0.75"), DeepReal("0.01"), DeepReal("1e-3")), 3000, 0},
     };
-    constexpr int width = 53, height = 9; // not a multiple of any lane count
-    for (const RowKernel kernel : {RowKernel::avx2, RowKernel::avx512}) {
-        if (!rowKernelSupported(kernel))
-            continue;
-        for (const DeepCase &c : cases) {
-            for (const bool bla : {false, true}) {
-                SCOPED_TRACE(c.name + " " + rowKernelName(kernel) + (bla ? " with" : " without") + " approximation");
-                const auto picture = buildDeepPicture(c.region, width, height, c.limit, bla);
-                int differing = 0;
-                for (int row = 0; row < height; ++row) {
-                    int counts[width];
-                    countDeepRowWith(kernel, *picture, row, width, counts);
-                    for (int column = 0; column < width; ++column)
-                        differing += counts[column] != deepEscapeTime(*picture, picture->pixelOffset(column, row));
+    // Widths that are not a multiple of any lane count. Without a table,
+    // a row's last few pixels leave the cohorts for lanes of their own: the
+    // narrow rows go there at once with the wider lanes, the wide ones only
+    // after their cohorts have carried them a while.
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{53, 9}, Size{147, 3}}) {
+        for (const RowKernel kernel : {RowKernel::avx2, RowKernel::avx512}) {
+            if (!rowKernelSupported(kernel))
+                continue;
+            for (const DeepCase &c : cases) {
+                for (const bool bla : {false, true}) {
+                    SCOPED_TRACE(c.name + " " + rowKernelName(kernel) + (bla ? " with" : " without") +
+                                 " approximation, " + std::to_string(size.width) + " wide");
+                    const auto picture = buildDeepPicture(c.region, size.width, size.height, c.limit, bla);
+                    int differing = 0;
+                    for (int row = 0; row < size.height; ++row) {
+                        std::vector<int> counts(static_cast<std::size_t>(size.width));
+                        countDeepRowWith(kernel, *picture, row, size.width, counts.data());
+                        for (int column = 0; column < size.width; ++column)
+                            differing += counts[static_cast<std::size_t>(column)] !=
+                                         deepEscapeTime(*picture, picture->pixelOffset(column, row));
+                    }
+                    EXPECT_EQ(differing, 0);
                 }
-                EXPECT_EQ(differing, 0);
             }
         }
     }
