@@ -404,7 +404,7 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
         return countDeepLanesApart<Ops>(p, counts, stop, escapes, source);
     };
     // "Few": eight vectors' worth. Measured on the step case: two vectors'
-    // worth gain nothing (a sweep's tail is more pixels than that), eight 6 %;
+    // worth gain nothing (a sweep's tail is more pixels than that), eight 5 %;
     // more cost the minibrot case, where the apart loop is the slower.
     constexpr std::size_t kApart = static_cast<std::size_t>(8 * V);
 

@@ -43,10 +43,13 @@ struct DeepLaneGroup {
 // Steps the pixels that source hands out until each is counted: source(s)
 // fills s with the next pixel that needs plain steps (checked at its m) and
 // returns its column, or -1 when there is none. False as soon as stop is seen
-// set (the lanes' pixels are then dropped unfinished).
+// set (the lanes' pixels are then dropped unfinished). Inlined into both
+// callers: as a function of its own it made the pictures with an
+// approximation table 2 % slower (measured, code placement presumably).
 template <typename Ops, typename Source>
-bool countDeepLanesApart(const DeepPicture &p, int *counts, const std::atomic<bool> *stop,
-                         std::complex<double> *escapes, Source &&source) {
+__attribute__((always_inline)) inline bool countDeepLanesApart(const DeepPicture &p, int *counts,
+                                                               const std::atomic<bool> *stop,
+                                                               std::complex<double> *escapes, Source &&source) {
     constexpr int V = Ops::lanes;
     constexpr int W = V * kDeepLaneGroups;
     using Real = typename Ops::Real;
