@@ -337,27 +337,20 @@ bool countDeepRowLanes(const DeepPicture &p, int row, int first, int columnStep,
     // steps) without the call: 1 where it is counted, -1 where it is ready
     // for a cohort (checked at its m), 0 where runDeepPixel must take it
     // (dz too small for the doubles, or the gate lets it try approximation).
-    // The operations are deep_pixel.cpp's, in its order.
+    // The check itself is checkInDoubles, the one-pixel loop's.
     const auto leave = [&](const Leaver &l, DeepPixel &s) __attribute__((always_inline)) {
-        double dr = l.dr, di = l.di, d2 = dr * dr + di * di;
+        double dr = l.dr, di = l.di, d2 = dr * dr + di * di, zr, zi;
         int m = l.m;
-        const double zr = orbit[2 * m] + dr;
-        const double zi = orbit[2 * m + 1] + di;
-        const double r2 = zr * zr + zi * zi;
         const int c = first + l.slot * columnStep;
-        if (!(r2 <= 4.0)) {
+        const DeepCheck check =
+            checkInDoubles(p.orbitData(), last, limit, static_cast<int>(l.n), m, dr, di, d2, zr, zi);
+        if (check == DeepCheck::escaped) {
             counts[c] = static_cast<int>(l.n);
             if (escapes && l.n < limit)
                 escapes[c] = {zr, zi};
             return 1;
         }
-        if (r2 < d2 || m == last) {
-            dr = zr;
-            di = zi;
-            d2 = r2;
-            m = 0;
-        }
-        if (l.n >= limit) {
+        if (check == DeepCheck::atLimit) {
             counts[c] = limit;
             return 1;
         }

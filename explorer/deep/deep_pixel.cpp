@@ -77,22 +77,15 @@ bool runDeepPixel(const DeepPicture &p, DeepPixel &s, bool handOff) {
             for (;;) {
                 double d2 = dr * dr + di * di;
                 if (!checked) {
-                    const double zr = orbit[m].real() + dr;
-                    const double zi = orbit[m].imag() + di;
-                    const double r2 = zr * zr + zi * zi;
-                    if (!(r2 <= 4.0)) {
+                    double zr, zi;
+                    const DeepCheck check = checkInDoubles(orbit, last, limit, n, m, dr, di, d2, zr, zi);
+                    if (check == DeepCheck::escaped) {
                         s.count = n;
                         s.escapeR = zr;
                         s.escapeI = zi;
                         return true;
                     }
-                    if (r2 < d2 || m == last) {
-                        dr = zr;
-                        di = zi;
-                        d2 = r2;
-                        m = 0;
-                    }
-                    if (n >= limit) {
+                    if (check == DeepCheck::atLimit) {
                         s.count = limit;
                         return true;
                     }

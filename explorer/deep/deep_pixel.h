@@ -6,6 +6,8 @@
 // count does not depend on the kernel.
 #pragma once
 
+#include <complex>
+
 #include "explorer/deep/float_exp.h"
 
 class DeepPicture;
@@ -38,3 +40,27 @@ void startDeepPixel(DeepPixel &pixel, const ComplexExp &dc);
 // stops earlier, returning false, as soon as it is checked, held in doubles
 // and its next move is a plain step: the vector kernels take over from there.
 bool runDeepPixel(const DeepPicture &picture, DeepPixel &pixel, bool handOff);
+
+enum class DeepCheck { escaped, atLimit, goOn };
+
+// The check of a pixel held in doubles at orbit index m, before its step:
+// z = Z[m] + dz escapes, or it rebases onto the orbit's start (dz becomes z)
+// where z has come nearer 0 than dz or the orbit ends, and then the limit.
+// The one-pixel loop and the vector kernels' leavers both take it here, so
+// that they decide alike; zr, zi receive z.
+[[gnu::always_inline]] inline DeepCheck checkInDoubles(const std::complex<double> *orbit, int last, int limit, int n,
+                                                      int &m, double &dr, double &di, double &d2, double &zr,
+                                                      double &zi) {
+    zr = orbit[m].real() + dr;
+    zi = orbit[m].imag() + di;
+    const double r2 = zr * zr + zi * zi;
+    if (!(r2 <= 4.0))
+        return DeepCheck::escaped;
+    if (r2 < d2 || m == last) {
+        dr = zr;
+        di = zi;
+        d2 = r2;
+        m = 0;
+    }
+    return n >= limit ? DeepCheck::atLimit : DeepCheck::goOn;
+}
